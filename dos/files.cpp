@@ -1,0 +1,300 @@
+#include "dos/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+namespace dos {
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+bool lexists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Finds name in directory dir (host path, "" for the current one) without regard to case.
+std::string findInDirectory(const std::string& dir, std::string_view name) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return {};
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+        if (sameIgnoringCase(e->d_name, name)) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+// '*' matches any run of characters, '?' any one; letters match in either case.
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
+    std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+            ++p, ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++, starN = n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1, n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string joinPath(const std::string& dir, std::string_view name) {
+    if (dir.empty()) return std::string(name);
+    if (dir.back() == '/') return dir + std::string(name);
+    return dir + "/" + std::string(name);
+}
+
+}  // namespace
+
+std::string hostPath(std::string_view dosName) {
+    std::string path;
+    std::size_t i = 0;
+    if (!dosName.empty() && (dosName[0] == '\\' || dosName[0] == '/')) {
+        path = "/";
+        i = 1;
+    }
+    bool missing = false;  // once a component is missing, the rest is kept as written
+    while (i <= dosName.size()) {
+        std::size_t j = dosName.find_first_of("\\/", i);
+        if (j == std::string_view::npos) j = dosName.size();
+        std::string_view comp = dosName.substr(i, j - i);
+        if (!comp.empty()) {
+            std::string candidate = joinPath(path, comp);
+            if (!missing && comp != "." && comp != ".." && !lexists(candidate)) {
+                std::string found = findInDirectory(path, comp);
+                if (!found.empty())
+                    candidate = joinPath(path, found);
+                else
+                    missing = true;
+            }
+            path = candidate;
+        }
+        if (j < dosName.size() && j + 1 == dosName.size()) path += "/";
+        i = j + 1;
+    }
+    return path;
+}
+
+bool exists(std::string_view dosName) {
+    struct stat st;
+    return ::stat(hostPath(dosName).c_str(), &st) == 0;
+}
+
+bool renameFile(std::string_view from, std::string_view to) {
+    std::string src = hostPath(from), dst = hostPath(to);
+    if (lexists(dst)) return false;  // DOS rename never replaces a file
+    return ::rename(src.c_str(), dst.c_str()) == 0;
+}
+
+bool removeFile(std::string_view dosName) { return ::unlink(hostPath(dosName).c_str()) == 0; }
+
+long long fileSize(std::string_view dosName) {
+    struct stat st;
+    if (::stat(hostPath(dosName).c_str(), &st) != 0) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+bool isDosName(std::string_view name) {
+    std::size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    if (base.empty() || base.size() > 8) return false;
+    if (dot == std::string_view::npos) return true;
+    std::string_view ext = name.substr(dot + 1);
+    return !ext.empty() && ext.size() <= 3 && ext.find('.') == std::string_view::npos;
+}
+
+std::vector<std::string> findFiles(std::string_view pattern) {
+    std::size_t slash = pattern.find_last_of("\\/");
+    std::string dir;
+    std::string_view namePattern = pattern;
+    if (slash != std::string_view::npos) {
+        dir = hostPath(pattern.substr(0, slash + 1));
+        namePattern = pattern.substr(slash + 1);
+    }
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return names;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view name = e->d_name;
+        if (name.empty() || name[0] == '.' || !isDosName(name)) continue;
+        if (!wildcardMatch(namePattern, name)) continue;
+        if (e->d_type != DT_REG && !(e->d_type == DT_UNKNOWN || e->d_type == DT_LNK)) continue;
+        if (e->d_type != DT_REG && !isRegularFile(joinPath(dir, name))) continue;
+        names.emplace_back(name);
+    }
+    ::closedir(d);
+    return names;
+}
+
+// ---- InFile ----
+
+InFile::~InFile() { close(); }
+
+bool InFile::open(std::string_view dosName, bool text) {
+    close();
+    std::string path = hostPath(dosName);
+    if (!isRegularFile(path)) return false;
+    fp_ = std::fopen(path.c_str(), "rb");
+    text_ = text;
+    ended_ = false;
+    return fp_ != nullptr;
+}
+
+int InFile::getc() {
+    if (!fp_ || ended_) return EOF;
+    int c = std::getc(fp_);
+    if (!text_) return c;
+    if (c == 0x1A) {
+        ended_ = true;
+        return EOF;
+    }
+    if (c == '\r') {
+        int next = std::getc(fp_);
+        if (next == '\n') return '\n';
+        if (next != EOF) std::ungetc(next, fp_);
+    }
+    return c;
+}
+
+bool InFile::gets(char* buf, int size) {
+    if (size <= 0) return false;
+    int n = 0;
+    while (n < size - 1) {
+        int c = getc();
+        if (c == EOF) break;
+        buf[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buf[n] = '\0';
+    return n > 0;
+}
+
+std::size_t InFile::read(void* dest, std::size_t n) {
+    if (!fp_) return 0;
+    if (!text_) return std::fread(dest, 1, n, fp_);
+    auto* out = static_cast<unsigned char*>(dest);
+    std::size_t got = 0;
+    for (int c; got < n && (c = getc()) != EOF;) out[got++] = static_cast<unsigned char>(c);
+    return got;
+}
+
+void InFile::close() {
+    if (fp_) std::fclose(fp_);
+    fp_ = nullptr;
+}
+
+// ---- OutFile ----
+
+OutFile::~OutFile() {
+    if (!fp_) return;
+    std::fclose(fp_);
+    if (kind_ == Kind::replace) ::unlink(temp_.c_str());
+}
+
+bool OutFile::create(std::string_view dosName, bool text, Kind kind) {
+    if (fp_) return false;
+    text_ = text;
+    kind_ = kind;
+    ok_ = true;
+    target_ = hostPath(dosName);
+    // Writing through a link writes the file it points to, as an in-place write would.
+    if (char* real = ::realpath(target_.c_str(), nullptr)) {
+        target_ = real;
+        std::free(real);
+    }
+    struct stat st;
+    bool had = ::stat(target_.c_str(), &st) == 0;
+    if (had && S_ISDIR(st.st_mode)) return false;
+    if (kind == Kind::direct) {
+        fp_ = std::fopen(target_.c_str(), "wb");
+        return fp_ != nullptr;
+    }
+    std::size_t slash = target_.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    temp_ = dir + "." + base + ".XXXXXX";
+    int fd = ::mkstemp(temp_.data());
+    if (fd < 0) return false;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, had ? (st.st_mode & 07777) : (0666 & ~mask));
+    fp_ = ::fdopen(fd, "wb");
+    if (!fp_) {
+        ::close(fd);
+        ::unlink(temp_.c_str());
+    }
+    return fp_ != nullptr;
+}
+
+bool OutFile::write(std::string_view bytes) {
+    if (!fp_ || !ok_) return false;
+    if (!text_) {
+        ok_ = std::fwrite(bytes.data(), 1, bytes.size(), fp_) == bytes.size();
+        return ok_;
+    }
+    std::size_t start = 0;
+    while (ok_ && start < bytes.size()) {
+        std::size_t lf = bytes.find('\n', start);
+        std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
+        ok_ = std::fwrite(bytes.data() + start, 1, end - start, fp_) == end - start;
+        if (ok_ && lf != std::string_view::npos) ok_ = std::fwrite("\r\n", 1, 2, fp_) == 2;
+        start = end + 1;
+    }
+    return ok_;
+}
+
+bool OutFile::printf(const char* format, ...) {
+    char small[512];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    if (n < 0) return ok_ = false;
+    if (n < static_cast<int>(sizeof small)) return write(std::string_view(small, n));
+    std::string big(static_cast<std::size_t>(n) + 1, '\0');
+    va_start(args, format);
+    std::vsnprintf(big.data(), big.size(), format, args);
+    va_end(args);
+    return write(std::string_view(big.data(), n));
+}
+
+bool OutFile::commit() {
+    if (!fp_) return false;
+    bool good = ok_ && std::fflush(fp_) == 0 && ::fsync(fileno(fp_)) == 0;
+    good = (std::fclose(fp_) == 0) && good;
+    fp_ = nullptr;
+    if (kind_ == Kind::direct) return good;
+    if (good) good = ::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (!good) ::unlink(temp_.c_str());
+    return good;
+}
+
+}  // namespace dos

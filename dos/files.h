@@ -1,0 +1,89 @@
+// DOS file services on the host file system. Names are DOS names: "\" separates directories
+// (a "/" is taken the same way), and every component is matched without regard to ASCII case
+// when no exact match exists, so ZUXL.CFG, zuxl.cfg and Zuxl.Cfg are one file. A drive prefix
+// such as "C:" is not mapped. A file that is created replaces an existing case-variant.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// The host path of a DOS name: each existing component found as it is or, failing that, by
+// case-insensitive match; components that do not exist are kept as written.
+std::string hostPath(std::string_view dosName);
+// 1-style existence test: true for a file or a directory.
+bool exists(std::string_view dosName);
+// Renames; an existing target is not replaced. False on failure.
+bool renameFile(std::string_view from, std::string_view to);
+// Deletes a file. False on failure.
+bool removeFile(std::string_view dosName);
+// Size in bytes of a file, or -1 when its status cannot be read.
+long long fileSize(std::string_view dosName);
+
+// Directory search for a pattern such as "GAMES\*.gb": the directory part is mapped as a DOS
+// name; the name part may hold * and ? and is matched without regard to case. Only regular
+// files are found, no dot files, and only names in DOS 8.3 form (a base of 1–8 characters
+// without a dot, a dot and an extension of 1–3 characters). Names are returned as stored on
+// the disk, in directory order.
+std::vector<std::string> findFiles(std::string_view pattern);
+// True when name is in DOS 8.3 form.
+bool isDosName(std::string_view name);
+
+// A file opened for reading. Text mode drops the carriage return of each CR LF pair and ends
+// the file at a Ctrl-Z, as DOS did; binary mode gives the bytes as they are.
+class InFile {
+public:
+    InFile() = default;
+    InFile(const InFile&) = delete;
+    InFile& operator=(const InFile&) = delete;
+    ~InFile();
+    bool open(std::string_view dosName, bool text);
+    bool isOpen() const { return fp_ != nullptr; }
+    // The next byte (0–255), or EOF.
+    int getc();
+    // fgets: reads up to size − 1 bytes, stopping after a line feed; false at end of file.
+    bool gets(char* buf, int size);
+    // Reads up to n bytes; returns how many arrived.
+    std::size_t read(void* dest, std::size_t n);
+    void close();
+
+private:
+    std::FILE* fp_ = nullptr;
+    bool text_ = false;
+    bool ended_ = false;
+};
+
+// A file opened for writing. Text mode writes each line feed as CR LF.
+// Replace mode is atomic: the bytes go to a temporary file in the same directory, and commit()
+// flushes it to disk and renames it over the old file; without a successful commit the old
+// file stays untouched. Direct mode writes the file in place (a report that keeps what was
+// written when the program stops).
+class OutFile {
+public:
+    enum class Kind { replace, direct };
+    OutFile() = default;
+    OutFile(const OutFile&) = delete;
+    OutFile& operator=(const OutFile&) = delete;
+    ~OutFile();  // discards an uncommitted replacement
+    bool create(std::string_view dosName, bool text, Kind kind = Kind::replace);
+    bool isOpen() const { return fp_ != nullptr; }
+    // Each returns false once any write has failed.
+    bool write(std::string_view bytes);
+    bool printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Flushes, syncs and (replace mode) renames into place; false when anything failed.
+    bool commit();
+
+private:
+    std::FILE* fp_ = nullptr;
+    bool text_ = false;
+    bool ok_ = true;
+    Kind kind_ = Kind::replace;
+    std::string target_, temp_;
+};
+
+}  // namespace dos

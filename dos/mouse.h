@@ -1,0 +1,33 @@
+// The mouse driver stand-in, reached the way DOS programs reach their driver: an interrupt
+// vector that tells whether a driver is installed, and interrupt 33h with a register block.
+// Positions are in the driver's pixel space: x = 8 × (column − 1), y = 8 × (row − 1).
+#pragma once
+
+#include <cstdint>
+
+namespace dos {
+
+struct MouseRegs {
+    int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+
+// DOS function 35h for interrupt 33h: the handler's offset OR segment, 0 when none is installed.
+int mouseVector();
+// Interrupt 33h. Functions: 0 reset (ax = -1 and bx = buttons when present, else ax = 0),
+// 1 show pointer, 2 hide pointer, 3 position and buttons (cx = x, dx = y, bx bit 0 left,
+// bit 1 right, bit 2 centre), 4 set position (cx, dx), 7 x range (cx..dx), 8 y range (cx..dx).
+void int33(MouseRegs& regs);
+
+// Console side: the cell the pointer is drawn on while shown; false while hidden or absent.
+bool mousePointerCell(int& col, int& row);
+
+// Backend side: a report from the terminal, 1-based cell and the three buttons now down.
+// A press and its release that arrive between two queries are latched, so the next query
+// sees the button down and the one after sees it up.
+void mouseReport(int col, int row, bool left, bool centre, bool right);
+// Console side: a new console starts with a driver that has not been reset.
+void mouseDriverReset();
+// Backend side: forget every pressed button (terminal gone, a child program ran).
+void mouseReleaseAll();
+
+}  // namespace dos
