@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "launcher/zuxl.h"
+
+int main(int argc, char** argv) { return zuxlMain(argc, argv); }

@@ -1,0 +1,14 @@
+// The launcher's globals; all start zero and live for the whole run.
+#include "launcher/zuxl.h"
+
+settings mainset;
+settings cfgdef;
+unsigned char buffer[4096];
+unsigned char buffer2[4096];
+unsigned char smallbuffer[500];
+Text<80> exeName;
+Text<80> gamePath;
+Text<256> exePass;
+gbfile* first;
+gbfile* current;
+int16_t mouseX, mouseY, mouseL, mouseC, mouseR, mouseButtons;

@@ -1,0 +1,109 @@
+// The launcher's records, its globals (all live for the whole run), the string and file-name
+// helpers and the line editor.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "launcher/text.h"
+
+// One game of the catalogue; the head record `first` is not a game (empty name).
+struct gbfile {
+    Text<13> gameName;        // cartridge file name as the directory search found it
+    Text<60> gameDiz[4];      // description lines, at most 57 characters used
+    Text<35> genieDiz[10];    // code descriptions, at most 33 characters used
+    Text<13> genieCode[10];   // Game Genie codes, at most 11 characters used
+    int16_t genieActive[10];  // 1 on, 0 off; never stored in a file
+    gbfile* next;
+    gbfile* prev;
+};
+
+// The emulator's options as the text that follows each keyword in an option file.
+struct settings {
+    Text<10> color0, color1, color2, color3;
+    Text<7> video, sound, uperiod, vperiod;
+    Text<10> scolor0, scolor1, scolor2, scolor3;
+    Text<7> ifreq, scheme, sscheme, bright, sbright, volume, swapbuttons;
+    Text<60> bground;
+    Text<7> stereo, wbright;
+    Text<10> wcolor0, wcolor1, wcolor2, wcolor3;
+    int16_t delay;
+    int16_t crc;
+};
+
+extern settings mainset;  // shown, edited, saved and used for a run
+extern settings cfgdef;   // the emulator's defaults
+extern unsigned char buffer[4096];
+extern unsigned char buffer2[4096];
+extern unsigned char smallbuffer[500];
+extern Text<80> exeName;   // line 1 of the launcher file
+extern Text<80> gamePath;  // line 2 of the launcher file, a plain prefix
+extern Text<256> exePass;  // " " or " arg1 arg2 ... " for the emulator
+extern const char* Options[51];
+extern gbfile* first;
+extern gbfile* current;
+extern int16_t mouseX, mouseY, mouseL, mouseC, mouseR, mouseButtons;
+
+// ---- string and file-name helpers ----
+
+// astring without the bytes 0x0A, 0x0B and 0xFF.
+Text<256> stripstring(std::string_view astring);
+// fileName up to its first dot, a dot, and the first three characters of newExt; a name
+// without a dot gets the dot and the extension appended.
+Text<120> newname(std::string_view fileName, std::string_view newExt);
+// 1 when a file or directory of that DOS name exists, else 0.
+int16_t fileExists(std::string_view filename);
+
+// ---- the line editor ----
+
+// Edits the text in astring in place at row y, column x, at most length characters; Enter
+// keeps what lies left of the cursor, Esc restores the old text. The buffer holds at least
+// length + 1 bytes.
+void getinput(char* astring, int16_t y, int16_t x, int16_t length);
+template <std::size_t N>
+void getinput(Text<N>& field, int16_t y, int16_t x, int16_t length) {
+    getinput(field.data(), y, x, static_cast<int16_t>(length < static_cast<int16_t>(N) ? length : N - 1));
+}
+
+// ---- the launcher's operations, by module ----
+
+// Entry point of the launcher (main delegates here, so tests can run a whole session).
+int zuxlMain(int argc, char** argv);
+// Ends the program with exit status 1 after a message, as the launcher's failures do:
+// screen cleared, terminal restored, the message on standard output with a line end.
+[[noreturn]] void fatalExit(std::string_view message);
+
+// Game catalogue.
+int16_t getgames();
+// Moves `current` n steps forward or back along the list, changing curgame by the steps taken.
+void stepForward(int n, int16_t& curgame);
+void stepBack(int n, int16_t& curgame);
+
+// Launcher file.
+void getcfg();
+void getdiz(gbfile* gbGame);
+void savediz();
+
+// Option files.
+namespace dos {
+class InFile;
+}
+Text<80> getoption(dos::InFile& fp);
+void filldefault(int16_t type);
+void savecfg(std::string_view fileName, int16_t type);
+
+// Emulator launch and the start-up recovery of the option file backup.
+void runzux();
+void recoverOptionFile();
+
+// Main screen.
+void mainmenu();
+int16_t updateMenu(int16_t colpos, int16_t gbtotal, int16_t curpos);
+// The main screen command loop; returns when the exit question was answered yes.
+void mainloop(int16_t numofgames, int16_t curpos);
+
+// Game submenu and Game Genie code menu.
+void submenu();
+void updatesub();
+int16_t geniemenu();
+void updategenie();
