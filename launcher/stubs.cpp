@@ -34,6 +34,9 @@ WEAK void submenu() {}
 WEAK void updatesub() {}
 WEAK int16_t geniemenu() { return 0; }
 WEAK void updategenie() {}
+WEAK void writeat(int, int, int, std::string_view) {}
+WEAK void hotkey(std::string_view) {}
+WEAK void waitinput(bool, bool) {}
 WEAK void bkscreen() {}
 WEAK void title() {}
 WEAK void byebye() {}

@@ -5,6 +5,16 @@
 #include <cstdint>
 #include <string_view>
 
+// One drawing step: set the attribute, place the cursor, write CP437 text.
+void writeat(int col, int row, int attr, std::string_view text);
+// A hotkey label at the cursor: "[" and "]" in cyan on blue, the key in white on blue.
+void hotkey(std::string_view key);
+// The input wait: with a mouse, first (when releaseFirst) until every button is up, then until
+// a key is waiting or a button that counts is down (left and right always; centre when
+// centreCounts); without a mouse, until a key is waiting. A waiting key is then read and
+// dropped, an extended key whole. Callers flush the keyboard where they need it.
+void waitinput(bool releaseFirst, bool centreCounts);
+
 void bkscreen();
 void title();
 void byebye();
