@@ -1,5 +1,15 @@
 #!/usr/bin/env bash
-# Starts the console demo (until the launcher's own demo folder exists).
+# make demo: a fresh demo folder from the repository's demo assets, then the launcher in it.
+# The user's own files are never touched: everything happens under the build folder.
 set -euo pipefail
-build=${1:-build}
-exec "$build/consoledemo"
+build=$(cd "${1:-build}" && pwd)
+[ $# -gt 0 ] && shift
+here=$(cd "$(dirname "$0")" && pwd)
+dir="$build/demo-folder"
+rm -rf "$dir"
+mkdir -p "$dir"
+cp -R "$here/assets/." "$dir/"
+chmod +x "$dir/zux-dos.exe"
+"$build/makecart" -l "$here/carts.txt" "$dir/CARTS"
+cd "$dir"
+exec "$build/zuxl" "$@"
