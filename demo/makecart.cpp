@@ -20,16 +20,23 @@ std::vector<unsigned char> cartridge(const std::string& title, long kib) {
     rom[0x102] = 0x50;
     rom[0x103] = 0x01;
     for (std::size_t i = 0; i < 16; ++i) rom[0x134 + i] = i < title.size() ? title[i] : 0;
+    rom[0x144] = rom[0x145] = rom[0x146] = 0x00;  // no licensee, no Super Game Boy
     rom[0x147] = 0x00;  // ROM only
     rom[0x148] = 0x00;  // 32 KiB
     rom[0x149] = 0x00;  // no RAM
     rom[0x14A] = 0x01;  // not Japanese
     rom[0x14B] = 0x33;
+    rom[0x14C] = 0x00;  // version
     unsigned char sum = 0;
     for (int i = 0x134; i <= 0x14C; ++i) sum = static_cast<unsigned char>(sum - rom[i] - 1);
     rom[0x14D] = sum;
     rom[0x150] = 0x18;  // jr -2: loop forever
     rom[0x151] = 0xFE;
+    unsigned global = 0;
+    for (std::size_t i = 0; i < rom.size(); ++i)
+        if (i != 0x14E && i != 0x14F) global += rom[i];
+    rom[0x14E] = static_cast<unsigned char>(global >> 8);
+    rom[0x14F] = static_cast<unsigned char>(global);
     return rom;
 }
 
