@@ -1,0 +1,56 @@
+// The line editor: edits a text field in place on one screen row.
+#include <cstring>
+#include <string>
+
+#include "dos/console.h"
+#include "launcher/zuxl.h"
+
+namespace {
+
+constexpr int fieldAttr = 112;
+constexpr int normalAttr = 7;
+
+constexpr int backspaceKey = 8;
+constexpr int enterKey = 13;
+constexpr int escKey = 27;
+
+// Control codes would end up in the launcher file, where a line feed splits a record in two;
+// only printable code page 437 characters are taken into a field.
+bool storable(int c) { return c >= 32 && c != 127; }
+
+}  // namespace
+
+void getinput(char* astring, int16_t y, int16_t x, int16_t length) {
+    // A copy of any length, so that Esc gives back exactly what was there.
+    const std::string oldstring(astring);
+    dos::textattr(fieldAttr);
+    int position = static_cast<int>(oldstring.size());
+    dos::gotoxy(x + position, y);
+    dos::showTextCursor(true);
+    for (bool done = false; !done;) {
+        int c = dos::getch();
+        if (c == backspaceKey) {
+            if (position > 0) {
+                --position;
+                dos::gotoxy(x + position, y);
+                dos::putch(' ');
+                dos::gotoxy(x + position, y);
+                astring[position] = ' ';
+            }
+        } else if (c == enterKey) {
+            astring[position] = '\0';
+            done = true;
+        } else if (c == escKey) {
+            std::memcpy(astring, oldstring.c_str(), oldstring.size() + 1);
+            done = true;
+        } else if (c == 0) {
+            dos::getch();
+        } else if (position < length && storable(c)) {
+            astring[position] = static_cast<char>(c);
+            dos::putch(c);
+            ++position;
+        }
+    }
+    dos::showTextCursor(false);
+    dos::textattr(normalAttr);
+}

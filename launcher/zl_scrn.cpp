@@ -1,0 +1,263 @@
+// The screen toolkit: drawing steps, the input wait, the background, title and goodbye
+// screens, the drop shadow, and the three small dialog boxes.
+#include "launcher/zl_scrn.h"
+
+#include "dos/console.h"
+#include "dos/cp437.h"
+#include "launcher/mousefnc.h"
+#include "launcher/zuxl.h"
+
+using namespace dos;
+
+namespace {
+
+constexpr int normalAttr = 7;
+constexpr int shadowAttr = 8;
+constexpr int accentAttr = 19;
+constexpr int logoAttr2 = 29;
+constexpr int logoAttr3 = 21;
+constexpr int subtitleAttr = 27;
+constexpr int frameAttr = 30;
+constexpr int highlightAttr = 31;
+constexpr int backdropAttr = 59;
+constexpr int fieldAttr = 112;
+
+constexpr int escKey = 27;
+
+// Every routine hands the screen back this way, so the next one starts from a known state.
+void park() {
+    textattr(normalAttr);
+    gotoxy(80, 24);
+}
+
+void repeat(int times, std::string_view cell) {
+    for (int i = 0; i < times; ++i) cputs(cell);
+}
+
+// A single-line frame with a blank interior in the frame attribute and its drop shadow:
+// two cells right of every row but the top, and the box's width on the row below, shifted
+// two columns right.
+void box(int left, int top, int right, int bottom) {
+    const int inner = right - left - 1;
+    gotoxy(left, top);
+    textattr(frameAttr);
+    cputs("┌"_cp);
+    repeat(inner, "─"_cp);
+    cputs("┐"_cp);
+    for (int row = top + 1; row <= bottom; ++row) {
+        gotoxy(left, row);
+        textattr(frameAttr);
+        bool last = row == bottom;
+        cputs(last ? "└"_cp : "│"_cp);
+        repeat(inner, last ? "─"_cp : " ");
+        cputs(last ? "┘"_cp : "│"_cp);
+        textattr(shadowAttr);
+        shadow(2);
+    }
+    gotoxy(left + 2, bottom + 1);
+    textattr(shadowAttr);
+    shadow(static_cast<int16_t>(right - left + 1));
+}
+
+// Text centred between two columns; an odd blank goes to the right.
+void centred(int left, int right, int row, int attr, std::string_view text) {
+    int room = right - left + 1 - static_cast<int>(text.size());
+    writeat(left + (room > 0 ? room / 2 : 0), row, attr, text);
+}
+
+bool anyButton() { return mouseL || mouseC || mouseR; }
+
+void pollMouse() { QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR); }
+
+// The release wait; a hang-up ends it, since no more releases will come.
+void releaseWait() {
+    do pollMouse();
+    while (anyButton() && !hangupRequested());
+}
+
+int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+// One key, upper-cased; an extended key is read whole and gives 0.
+int readKey() {
+    int c = getch();
+    if (c == 0) {
+        getch();
+        return 0;
+    }
+    return upper(c);
+}
+
+// The standard dialog box, columns 26–50 from row 7 to bottom, with the message at (29, 8).
+void dialogbox(int bottom, std::string_view astring) {
+    box(26, 7, 50, bottom);
+    writeat(29, 8, highlightAttr, astring);
+}
+
+int hexValue(int c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+void writeat(int col, int row, int attr, std::string_view text) {
+    textattr(attr);
+    gotoxy(col, row);
+    cputs(text);
+}
+
+void hotkey(std::string_view key) {
+    textattr(accentAttr);
+    cputs("[");
+    textattr(highlightAttr);
+    cputs(key);
+    textattr(accentAttr);
+    cputs("]");
+}
+
+void waitinput(bool releaseFirst, bool centreCounts) {
+    bool key = true;
+    if (mouseButtons != 0) {
+        if (releaseFirst) releaseWait();
+        else pollMouse();
+        while (!(key = kbhit()) && !mouseL && !mouseR && !(centreCounts && mouseC)) pollMouse();
+    }
+    if (key) readKey();
+}
+
+void shadow(int16_t length) {
+    for (int i = 0; i < length; ++i) {
+        Cell under = cellAt(wherex(), wherey());
+        putch(under.ch);
+    }
+}
+
+void bkscreen() {
+    textattr(0);
+    clrscr();
+    constexpr std::string_view banner = "Z U X   L A U N C H E R : Zuxwell Launcher Utilility";
+    static_assert(14 + banner.size() + 14 == 80);
+    textattr(frameAttr);
+    gotoxy(1, 1);
+    repeat(14, " ");
+    cputs(banner);
+    repeat(14, " ");
+    for (int row = 2; row <= 23; ++row) {
+        gotoxy(1, row);
+        textattr(backdropAttr);
+        repeat(80, "░"_cp);
+    }
+    constexpr std::string_view credit = "ZUX Launcher, by its contributors";
+    constexpr std::string_view version = "v0.6.2 06/96";
+    static_assert(credit.size() <= 65 && version.size() == 12);
+    writeat(1, 24, frameAttr, " ");
+    cputs(credit);
+    repeat(67 - 1 - static_cast<int>(credit.size()), " ");
+    cputs(version);
+    cputs(" ");
+    park();
+}
+
+void title() {
+    box(13, 5, 67, 10);
+    // ZUX in the line style of LAUNCHER: double strokes on the left, single on the right.
+    writeat(16, 6, highlightAttr, "───╖╥  ┬╙╖ ┌┘"_cp);
+    writeat(16, 7, logoAttr2, "╓──╜║  │ ╟─┤ "_cp);
+    writeat(16, 8, logoAttr3, "╙───╙──┘╓╜ └┐"_cp);
+    writeat(33, 6, highlightAttr, "╥   ╓──┐╥  ┬╓──┐╓──┐╥  ┬╥──┐╓──┐"_cp);
+    writeat(33, 7, logoAttr2, "║   ╟──┤║  │║  │║   ╟──┤╟─  ╟─┬┘"_cp);
+    writeat(33, 8, logoAttr3, "╨──┘╨  ┴╙──┘╨  ┴╙──┘╨  ┴╨──┘╨ ┴"_cp);
+    centred(14, 66, 9, subtitleAttr, "Zuxwell Launcher Utility");
+    box(20, 13, 59, 16);
+    centred(21, 58, 14, highlightAttr, "By the ZUX Launcher contributors");
+    centred(21, 58, 15, highlightAttr, "(see README.md)");
+    park();
+}
+
+void byebye() {
+    box(20, 8, 60, 12);
+    writeat(26, 9, accentAttr, "Thanks for using ZUX Launcher,");
+    writeat(26, 10, accentAttr, "keys, files and options are in");
+    writeat(26, 11, highlightAttr, "README.md and man zuxl.");
+    park();
+}
+
+void abox(std::string_view astring) {
+    dialogbox(9, astring);
+    park();
+}
+
+int16_t confirm(std::string_view astring) {
+    dialogbox(10, astring);
+    writeat(26, 9, frameAttr, "│  Are you sure "_cp);
+    hotkey("Y");
+    textattr(accentAttr);
+    cputs("/");
+    textattr(highlightAttr);
+    cputs("N");
+    textattr(accentAttr);
+    cputs("]");
+    textattr(frameAttr);
+    cputs("?  │"_cp);
+    park();
+
+    const bool mouse = mouseButtons != 0;
+    if (mouse) ShowMouseCursor();
+    int16_t answer = -1;
+    while (answer < 0) {
+        bool key = true;
+        if (mouse) {
+            pollMouse();
+            while (!(key = kbhit()) && !mouseL && !mouseR) pollMouse();
+        }
+        int c = 0;
+        if (key) c = readKey();
+        else if (mouseR) c = 'N';
+        else if (MouseInBox(328, 64, 336, 64)) c = 'Y';
+        else if (MouseInBox(352, 64, 360, 64)) c = 'N';
+        if (c == escKey || c == 'N') answer = 0;
+        else if (c == 'Y') answer = 1;
+    }
+    if (mouse) HideMouseCursor();
+    return answer;
+}
+
+int16_t getnumber(int16_t begin, int16_t end, std::string_view astring) {
+    dialogbox(10, astring);
+    writeat(26, 9, frameAttr, "│ Enter number "_cp);
+    textattr(accentAttr);
+    cputs("[");
+    textattr(highlightAttr);
+    cprintf("%1X", begin);
+    textattr(accentAttr);
+    cputs("-");
+    textattr(highlightAttr);
+    cprintf("%1X", end);
+    textattr(accentAttr);
+    cputs("]");
+    textattr(frameAttr);
+    cputs(": ");
+    textattr(fieldAttr);
+    cputs(" ");
+    textattr(frameAttr);
+    cputs(" │"_cp);
+    park();
+
+    for (;;) {
+        bool key = true;
+        if (mouseButtons != 0) {
+            pollMouse();
+            while (!(key = kbhit()) && !mouseR) pollMouse();
+        }
+        int c = key ? readKey() : escKey;
+        if (c == escKey) return 99;
+        int value = hexValue(c);
+        if (value >= 0 && value >= begin && value <= end) {
+            writeat(48, 9, fieldAttr, "");
+            cprintf("%1X", value);
+            park();
+            return static_cast<int16_t>(value);
+        }
+    }
+}
