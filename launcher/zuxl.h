@@ -72,8 +72,13 @@ int zuxlMain(int argc, char** argv);
 // Ends the program with exit status 1 after a message, as the launcher's failures do:
 // screen cleared, terminal restored, the message on standard output with a line end.
 [[noreturn]] void fatalExit(std::string_view message);
+// Sets exePass from the launcher's own arguments: " ", then each argument and " ", without
+// line feeds, vertical tabs and 0xFF bytes. Ends the program when they do not fit.
+void buildExePass(int argc, char** argv);
 
 // Game catalogue.
+// A new zeroed game record; ends the program when memory runs out.
+gbfile* newgbfile();
 int16_t getgames();
 // Moves `current` n steps forward or back along the list, changing curgame by the steps taken.
 void stepForward(int n, int16_t& curgame);

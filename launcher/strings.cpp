@@ -1,0 +1,28 @@
+// The string and file-name helpers.
+#include "dos/files.h"
+#include "launcher/zuxl.h"
+
+Text<256> stripstring(std::string_view astring) {
+    Text<256> result;
+    char kept[256];
+    std::size_t n = 0;
+    for (char c : astring) {
+        if (c == '\0') break;
+        if (c == '\n' || c == '\v' || c == '\xFF') continue;
+        if (n == sizeof kept - 1) break;
+        kept[n++] = c;
+    }
+    result.assign(std::string_view(kept, n));
+    return result;
+}
+
+Text<120> newname(std::string_view fileName, std::string_view newExt) {
+    // A name without a dot gets the dot and the extension appended, so the result is always
+    // a name of the wanted kind.
+    Text<120> result(fileName.substr(0, fileName.find('.')));
+    result += ".";
+    result += newExt.substr(0, 3);
+    return result;
+}
+
+int16_t fileExists(std::string_view filename) { return dos::exists(filename) ? 1 : 0; }

@@ -1,0 +1,82 @@
+// The launcher's entry: the fixed start-up order, the main screen loop and the shutdown.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "dos/console.h"
+#include "launcher/mousefnc.h"
+#include "launcher/zl_scrn.h"
+#include "launcher/zuxl.h"
+
+void fatalExit(std::string_view message) {
+    dos::clrscr();
+    dos::consoleClose();
+    std::fwrite(message.data(), 1, message.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+void buildExePass(int argc, char** argv) {
+    // A DOS command line could never outgrow exePass; here it can, and a cut would hand the
+    // emulator a mangled argument.
+    std::string pass = " ";
+    for (int i = 1; i < argc; ++i) {
+        pass += stripstring(argv[i]).view();
+        pass += ' ';
+    }
+    if (pass.size() > Text<256>::capacity) fatalExit("ZUXL: Too many arguments for the emulator!");
+    exePass = pass;
+}
+
+namespace {
+
+void startMouse() {
+    if (FindMouseDriver()) mouseButtons = InitMouseDriver();
+    if (mouseButtons == 0) return;
+    SetMouseCursorLimits(0, 0, 632, 192);
+    QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
+}
+
+void startList() {
+    first = newgbfile();
+    first->next = nullptr;
+    first->prev = nullptr;
+    first->gameName.clear();
+}
+
+}  // namespace
+
+int zuxlMain(int argc, char** argv) {
+    dos::consoleOpen();
+    startMouse();
+    startList();
+    bkscreen();
+    dos::gettext(13, 5, 69, 17, buffer);
+    title();
+    getcfg();
+    buildExePass(argc, argv);
+    recoverOptionFile();
+    waitinput(false, true);
+    dos::flushKeys();
+    int16_t numofgames = getgames();
+    dos::puttext(13, 5, 69, 17, buffer);
+    current = first->next != nullptr ? first->next : first;
+    filldefault(0);
+    filldefault(1);
+    mainmenu();
+    if (mouseButtons) ShowMouseCursor();
+    int16_t curpos = updateMenu(0, numofgames, 0);
+    mainloop(numofgames, curpos);
+
+    if (mouseButtons) HideMouseCursor();
+    abox("Updating config file");
+    savediz();
+    byebye();
+    waitinput(true, true);
+    dos::flushKeys();
+    dos::textattr(7);
+    dos::clrscr();
+    dos::consoleClose();
+    return 0;
+}
