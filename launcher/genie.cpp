@@ -1,0 +1,165 @@
+// The Game Genie code menu: the selected game's ten codes, switching them on and off, editing
+// them, and the run.
+#include <cstdint>
+#include <string_view>
+
+#include "dos/console.h"
+#include "dos/cp437.h"
+#include "launcher/mousefnc.h"
+#include "launcher/zl_scrn.h"
+#include "launcher/zuxl.h"
+
+using namespace dos;
+
+namespace {
+
+constexpr int emptySlotAttr = 0x19;
+constexpr int accentAttr = 0x13;
+constexpr int highlightAttr = 0x1F;
+constexpr int markAttr = 0x1D;
+constexpr int fieldAttr = 0x70;
+constexpr int codeWidth = 11;
+constexpr int dizWidth = 33;
+
+struct HitArea {
+    int16_t left, top, right, bottom;
+    char command;
+};
+constexpr HitArea hitAreas[] = {
+    {88, 32, 104, 32, '0'},    {88, 40, 104, 40, '1'},    {88, 48, 104, 48, '2'},
+    {88, 56, 104, 56, '3'},    {88, 64, 104, 64, '4'},    {88, 72, 104, 72, '5'},
+    {88, 80, 104, 80, '6'},    {88, 88, 104, 88, '7'},    {88, 96, 104, 96, '8'},
+    {88, 104, 104, 104, '9'},  {104, 120, 120, 120, 'X'}, {216, 120, 232, 120, 'E'},
+    {360, 120, 384, 120, 13},
+};
+
+void writeField(int col, int row, int width, std::string_view text) {
+    gotoxy(col, row);
+    text = text.substr(0, static_cast<std::size_t>(width));
+    cputs(text);
+    for (int i = static_cast<int>(text.size()); i < width; ++i) putch(' ');
+}
+
+int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+void waitRelease() {
+    do QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
+    while (mouseL || mouseC || mouseR);
+}
+
+// The command of this pass: a waiting key upper-cased, else the button pressed; 'Z' is none.
+int readCommand() {
+    if (kbhit()) {
+        int c = getch();
+        if (c == 0) {
+            getch();
+            return 'Z';
+        }
+        return upper(c);
+    }
+    if (mouseR) return 'X';
+    for (const HitArea& a : hitAreas)
+        if (MouseInBox(a.left, a.top, a.right, a.bottom)) return a.command;
+    return 'Z';
+}
+
+void toggle(int slot) {
+    if (current->genieCode[slot].empty()) return;
+    current->genieActive[slot] = current->genieActive[slot] == 0 ? 1 : 0;
+}
+
+// A code and its description share one line of the launcher file; a blank inside the code
+// would move part of it into the description when the file is read back.
+void dropBlanks(Text<80>& code) {
+    char* out = code.data();
+    for (const char* in = code.data(); *in; ++in)
+        if (*in != ' ') *out++ = *in;
+    *out = '\0';
+}
+
+void editCode() {
+    gettext(20, 7, 62, 11, smallbuffer);
+    int16_t editnum = getnumber(0, 9, "Edit which code?");
+    puttext(20, 7, 62, 11, smallbuffer);
+    if (editnum < 0 || editnum > 9) return;
+
+    const auto row = static_cast<int16_t>(editnum + 5);
+    Text<80> temp[2] = {current->genieCode[editnum], current->genieDiz[editnum]};
+    getinput(temp[0], row, 20, codeWidth);
+    dropBlanks(temp[0]);
+    textattr(fieldAttr);
+    writeField(20, row, codeWidth, temp[0]);
+    getinput(temp[1], row, 32, dizWidth);
+
+    gettext(20, 7, 62, 11, smallbuffer);
+    if (confirm("Save GG code & diz?")) {
+        for (char* p = temp[0].data(); *p; ++p) *p = static_cast<char>(upper(static_cast<unsigned char>(*p)));
+        current->genieCode[editnum] = temp[0];
+        current->genieDiz[editnum] = temp[1];
+        // A slot without a code must not reach the emulator as an empty "-cheat" line.
+        if (temp[0].empty()) current->genieActive[editnum] = 0;
+    }
+    puttext(20, 7, 62, 11, smallbuffer);
+}
+
+}  // namespace
+
+void updategenie() {
+    for (int n = 0; n < 10; ++n) {
+        const int row = 5 + n;
+        gotoxy(12, row);
+        if (current->genieCode[n].empty()) {
+            textattr(emptySlotAttr);
+            cprintf("[%1d]", n);
+        } else {
+            textattr(accentAttr);
+            cputs("[");
+            textattr(highlightAttr);
+            cprintf("%1d", n);
+            textattr(accentAttr);
+            cputs("]");
+        }
+        writeat(17, row, markAttr, current->genieActive[n] == 1 ? "√"_cp : " ");
+        textattr(fieldAttr);
+        writeField(20, row, codeWidth, current->genieCode[n]);
+        writeField(32, row, dizWidth, current->genieDiz[n]);
+    }
+    textattr(7);
+    gotoxy(80, 24);
+}
+
+int16_t geniemenu() {
+    int16_t exitFlag = 0;
+    int16_t ranFlag = 0;
+
+    gettext(10, 3, 69, 18, buffer2);
+    drawgenie();
+    updategenie();
+    if (mouseButtons) ShowMouseCursor();
+    while (!exitFlag) {
+        if (mouseButtons) QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
+        if (!kbhit() && (!mouseButtons || (!mouseL && !mouseR))) continue;
+        int userinput = readCommand();
+        if (mouseButtons) {
+            HideMouseCursor();
+            waitRelease();
+        }
+        if (userinput >= '0' && userinput <= '9') {
+            toggle(userinput - '0');
+        } else if (userinput == 'E') {
+            editCode();
+        } else if (userinput == 13) {
+            runzux();
+            exitFlag = ranFlag = 1;
+        } else if (userinput == 'X' || userinput == 27) {
+            exitFlag = 1;
+        }
+        updategenie();
+        if (mouseButtons) {
+            waitRelease();
+            ShowMouseCursor();
+        }
+    }
+    puttext(10, 3, 69, 18, buffer2);
+    return ranFlag;
+}

@@ -1,0 +1,156 @@
+// The game submenu: the selected game's description lines, the background picture name, saving
+// the game's options, and the way into the Game Genie code menu.
+#include <cstdint>
+#include <string_view>
+
+#include "dos/console.h"
+#include "launcher/mousefnc.h"
+#include "launcher/zl_scrn.h"
+#include "launcher/zuxl.h"
+
+using namespace dos;
+
+namespace {
+
+constexpr int titleAttr = 0x1B;
+constexpr int fieldAttr = 0x70;
+constexpr int fieldWidth = 57;
+
+// The left-button hit areas in the order they are tested.
+struct HitArea {
+    int16_t left, top, right, bottom;
+    char command;
+};
+constexpr HitArea hitAreas[] = {
+    {64, 32, 80, 32, 'E'},     {64, 80, 80, 80, 'G'},     {72, 104, 88, 104, 'X'},
+    {200, 104, 216, 104, 'S'}, {368, 104, 392, 104, 13},
+};
+
+// A field's text padded to its width; longer text is cut so it never covers the frame.
+void writeField(int row, std::string_view text) {
+    gotoxy(9, row);
+    text = text.substr(0, fieldWidth);
+    cputs(text);
+    for (int i = static_cast<int>(text.size()); i < fieldWidth; ++i) putch(' ');
+}
+
+bool allDizEmpty() {
+    for (const auto& diz : current->gameDiz)
+        if (!diz.empty()) return false;
+    return true;
+}
+
+int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+void waitRelease() {
+    do QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
+    while (mouseL || mouseC || mouseR);
+}
+
+// The command of this pass: a waiting key upper-cased, else the button pressed; 'Z' is none.
+int readCommand() {
+    if (kbhit()) {
+        int c = getch();
+        if (c == 0) {
+            getch();
+            return 'Z';
+        }
+        return upper(c);
+    }
+    if (mouseR) return 'X';
+    for (const HitArea& a : hitAreas)
+        if (MouseInBox(a.left, a.top, a.right, a.bottom)) return a.command;
+    return 'Z';
+}
+
+void editDescription() {
+    Text<60> temp[4];
+    for (int i = 0; i < 4; ++i) temp[i] = current->gameDiz[i];
+    // The placeholder name is not a description: the editor must start on an empty field.
+    if (allDizEmpty()) {
+        textattr(fieldAttr);
+        writeField(6, "");
+    }
+    for (int i = 0; i < 4; ++i) getinput(temp[i], static_cast<int16_t>(6 + i), 9, fieldWidth);
+    gettext(26, 7, 53, 11, smallbuffer);
+    if (confirm("Save description"))
+        for (int i = 0; i < 4; ++i) current->gameDiz[i] = temp[i];
+    puttext(26, 7, 53, 11, smallbuffer);
+}
+
+void editBackground() {
+    Text<60> temp = mainset.bground;
+    getinput(temp, 12, 9, fieldWidth);
+    gettext(26, 7, 53, 11, smallbuffer);
+    if (confirm("Save GIF file name")) {
+        for (char* p = temp.data(); *p; ++p) *p = static_cast<char>(upper(static_cast<unsigned char>(*p)));
+        mainset.bground = temp;
+    }
+    puttext(26, 7, 53, 11, smallbuffer);
+}
+
+void saveGameConfig(std::string_view gbCfg) {
+    gettext(20, 7, 62, 11, smallbuffer);
+    if (confirm("Save game config")) {
+        savecfg(gbCfg, 0);
+        filedone(newname(current->gameName, "DAT"));
+    }
+    puttext(20, 7, 62, 11, smallbuffer);
+}
+
+}  // namespace
+
+void updatesub() {
+    writeat(54, 4, titleAttr, current->gameName);
+    textattr(fieldAttr);
+    if (!allDizEmpty()) {
+        for (int i = 0; i < 4; ++i) writeField(6 + i, current->gameDiz[i]);
+    } else {
+        // Blank first, so no line of another game's description stays behind the name.
+        for (int i = 0; i < 4; ++i) writeField(6 + i, "");
+        gotoxy(9, 6);
+        cputs(current->gameName);
+    }
+    writeField(12, mainset.bground);
+    textattr(7);
+    gotoxy(80, 24);
+}
+
+void submenu() {
+    // Room for the longest cartridge prefix and an 8.3 name.
+    Text<92> gbCfg = gamePath;
+    gbCfg += newname(current->gameName, "dat");
+    int16_t doneFlag = 0;
+
+    gettext(6, 3, 70, 16, buffer);
+    drawsub();
+    updatesub();
+    if (mouseButtons) ShowMouseCursor();
+    while (!doneFlag) {
+        if (mouseButtons) QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
+        if (!kbhit() && (!mouseButtons || (!mouseL && !mouseR))) continue;
+        int userinput = readCommand();
+        if (mouseButtons) {
+            HideMouseCursor();
+            waitRelease();
+        }
+        switch (userinput) {
+            case 'E': editDescription(); break;
+            case 'G': editBackground(); break;
+            case 'S': saveGameConfig(gbCfg); break;
+            case 13:
+                if (geniemenu()) doneFlag = 1;
+                break;
+            case 'X':
+            case 27: doneFlag = 1; break;
+            default: break;
+        }
+        updatesub();
+        if (mouseButtons) {
+            waitRelease();
+            ShowMouseCursor();
+        }
+    }
+    puttext(6, 3, 70, 16, buffer);
+    if (mouseButtons) HideMouseCursor();
+}

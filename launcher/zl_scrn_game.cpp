@@ -1,0 +1,195 @@
+// The frames of the game submenu and of the Game Genie code menu, and the saved-file message.
+// The frames hold only what never changes; updatesub and updategenie write the contents.
+#include <string_view>
+
+#include "dos/console.h"
+#include "dos/cp437.h"
+#include "launcher/zl_scrn.h"
+
+using namespace dos;
+
+namespace {
+
+constexpr int frameAttr = 0x1E;
+constexpr int titleAttr = 0x1B;
+constexpr int emptySlotAttr = 0x19;
+constexpr int accentAttr = 0x13;
+constexpr int highlightAttr = 0x1F;
+constexpr int fieldAttr = 0x70;
+constexpr int shadowAttr = 0x08;
+
+void say(int attr, std::string_view text) {
+    textattr(attr);
+    cputs(text);
+}
+
+void blanks(int attr, int count) {
+    textattr(attr);
+    for (int i = 0; i < count; ++i) putch(' ');
+}
+
+void line(std::string_view ch, int count) {
+    textattr(frameAttr);
+    for (int i = 0; i < count; ++i) cputs(ch);
+}
+
+// A bottom or middle border: left corner, runs of "─" split by the joint, right corner.
+void border(std::string_view left, std::string_view joint, std::string_view right, int a, int b,
+            int c) {
+    say(frameAttr, left);
+    line("─"_cp, a);
+    say(frameAttr, joint);
+    line("─"_cp, b);
+    say(frameAttr, joint);
+    line("─"_cp, c);
+    say(frameAttr, right);
+}
+
+// The two-cell shadow right of a box row; the cursor stands just after the row.
+void rowShadow() {
+    textattr(shadowAttr);
+    shadow(2);
+}
+
+// The shadow row under a box whose left column is left, as wide as the box.
+void bottomShadow(int left, int row, int width) {
+    gotoxy(left + 2, row);
+    textattr(shadowAttr);
+    shadow(static_cast<int16_t>(width));
+}
+
+void finish() {
+    textattr(7);
+    gotoxy(80, 24);
+}
+
+// A box row of the submenu with an entry field: columns 7–67.
+void subFieldRow(int row) {
+    gotoxy(7, row);
+    say(frameAttr, "│ "_cp);
+    blanks(fieldAttr, 57);
+    say(frameAttr, " │"_cp);
+    rowShadow();
+}
+
+// A submenu row with one label at column 9: columns 7–67.
+void subLabelRow(int row, std::string_view key, std::string_view text) {
+    gotoxy(7, row);
+    say(frameAttr, "│ "_cp);
+    hotkey(key);
+    say(frameAttr, text);
+    blanks(frameAttr, 58 - 3 - static_cast<int>(text.size()));
+    say(frameAttr, "│"_cp);
+    rowShadow();
+}
+
+void genieSlotRow(int slot) {
+    gotoxy(10, 5 + slot);
+    say(frameAttr, "│ "_cp);
+    textattr(emptySlotAttr);
+    cprintf("[%1d]", slot);
+    say(titleAttr, " ( ) ");
+    blanks(fieldAttr, 11);
+    blanks(frameAttr, 1);
+    blanks(fieldAttr, 33);
+    say(frameAttr, " │"_cp);
+    rowShadow();
+}
+
+}  // namespace
+
+void drawsub() {
+    gotoxy(7, 4);
+    say(frameAttr, "┌"_cp);
+    line("─"_cp, 44);
+    say(frameAttr, "┤"_cp);
+    blanks(frameAttr, 13);
+    say(frameAttr, "├┐"_cp);
+
+    subLabelRow(5, "E", "dit Description");
+    for (int row = 6; row <= 9; ++row) subFieldRow(row);
+    gotoxy(7, 10);
+    say(frameAttr, "├"_cp);
+    line("─"_cp, 59);
+    say(frameAttr, "┤"_cp);
+    rowShadow();
+    subLabelRow(11, "G", "IF File");
+    subFieldRow(12);
+    gotoxy(7, 13);
+    border("├"_cp, "┬"_cp, "┤"_cp, 16, 20, 21);
+    rowShadow();
+
+    gotoxy(7, 14);
+    say(frameAttr, "│ E"_cp);
+    hotkey("x");
+    say(frameAttr, "it submenu │ "_cp);
+    hotkey("S");
+    say(frameAttr, "ave Game Config │ "_cp);
+    hotkey("CR");
+    say(frameAttr, " = GG Code Menu │"_cp);
+    rowShadow();
+    gotoxy(7, 15);
+    border("└"_cp, "┴"_cp, "┘"_cp, 16, 20, 21);
+    rowShadow();
+    bottomShadow(7, 16, 61);
+    finish();
+}
+
+void filedone(std::string_view astring) {
+    gotoxy(20, 8);
+    say(frameAttr, "┌"_cp);
+    line("─"_cp, 39);
+    say(frameAttr, "┐"_cp);
+    gotoxy(20, 9);
+    say(frameAttr, "│"_cp);
+    blanks(highlightAttr, 18);
+    say(highlightAttr, "saved hit a key.");
+    blanks(highlightAttr, 5);
+    say(frameAttr, "│"_cp);
+    rowShadow();
+    gotoxy(20, 10);
+    say(frameAttr, "└"_cp);
+    line("─"_cp, 39);
+    say(frameAttr, "┘"_cp);
+    rowShadow();
+    bottomShadow(20, 11, 41);
+    writeat(26, 9, highlightAttr, astring);
+    finish();
+    // Only a new press counts: the button that confirmed the save may still be down.
+    waitinput(true, true);
+}
+
+void drawgenie() {
+    gotoxy(10, 3);
+    say(frameAttr, "┌"_cp);
+    line("─"_cp, 41);
+    say(frameAttr, "┤ "_cp);
+    say(titleAttr, "Game Genie ");
+    say(frameAttr, "├┐"_cp);
+
+    gotoxy(10, 4);
+    say(frameAttr, "│ On/Off  Code        Description"_cp);
+    blanks(frameAttr, 23);
+    say(frameAttr, "│"_cp);
+    rowShadow();
+    for (int slot = 0; slot < 10; ++slot) genieSlotRow(slot);
+    gotoxy(10, 15);
+    border("├"_cp, "┬"_cp, "┤"_cp, 15, 16, 22);
+    rowShadow();
+
+    gotoxy(10, 16);
+    say(frameAttr, "│  E"_cp);
+    hotkey("x");
+    say(frameAttr, "it Menu  │ "_cp);
+    hotkey("E");
+    say(frameAttr, "dit a code  │  "_cp);
+    hotkey("CR");
+    blanks(accentAttr, 1);
+    say(frameAttr, "= run ZUX-DOS  │"_cp);
+    rowShadow();
+    gotoxy(10, 17);
+    border("└"_cp, "┴"_cp, "┘"_cp, 15, 16, 22);
+    rowShadow();
+    bottomShadow(10, 18, 57);
+    finish();
+}
