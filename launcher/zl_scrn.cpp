@@ -191,7 +191,10 @@ void abox(std::string_view astring) {
 int16_t confirm(std::string_view astring) {
     dialogbox(10, astring);
     writeat(26, 9, frameAttr, "│  Are you sure "_cp);
-    hotkey("Y");
+    textattr(accentAttr);
+    cputs("[");
+    textattr(highlightAttr);
+    cputs("Y");
     textattr(accentAttr);
     cputs("/");
     textattr(highlightAttr);

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "dos/console.h"
+#include "dos/cp437.h"
+#include "dos/mouse.h"
+#include "dos/virtual.h"
+#include "launcher/zl_scrn.h"
+#include "launcher/zuxl.h"
+#include "tests/unit/screen_fixture.h"
+
+using namespace dos;
+using screentest::attrRun;
+using screentest::parked;
+using screentest::untouchedOutside;
+
+namespace {
+
+// The shadow of the standard dialog box down to row bottom: columns 51–52 of every row but
+// the top, columns 28–52 of the row below; the backdrop's ░ stays visible.
+void expectDialogShadow(int bottom) {
+    for (int row = 8; row <= bottom; ++row) {
+        EXPECT_TRUE(attrRun(51, row, 2, 8));
+        EXPECT_EQ(virt::text(51, row, 2), "░░");
+    }
+    EXPECT_TRUE(attrRun(28, bottom + 1, 25, 8));
+    EXPECT_EQ(virt::attr(27, bottom + 1), 59);
+}
+
+// Attributes of row 9 as a string of codes, one letter a cell: f frame, a accent, h highlight,
+// i input field.
+std::string row9Attrs() {
+    std::string out;
+    for (int col = 26; col <= 50; ++col) {
+        int a = virt::attr(col, 9);
+        out += a == 30 ? 'f' : a == 19 ? 'a' : a == 31 ? 'h' : a == 112 ? 'i' : '?';
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Abox, TwentyOneCharactersFitAndAShorterMessageLeavesNoTrace) {
+    screentest::start(false);
+    bkscreen();
+    const Screen background = screen();
+    abox("ABCDEFGHIJKLMNOPQRSTU");  // returns at once: the script is empty
+    EXPECT_EQ(virt::text(26, 7, 25), "┌───────────────────────┐");
+    EXPECT_EQ(virt::text(26, 8, 25), "│  ABCDEFGHIJKLMNOPQRSTU│");
+    EXPECT_EQ(virt::text(26, 9, 25), "└───────────────────────┘");
+    EXPECT_TRUE(attrRun(29, 8, 21, 31));
+    EXPECT_TRUE(parked());
+
+    abox("Read A.GB");
+    EXPECT_EQ(virt::text(26, 8, 25), "│  Read A.GB            │");
+    EXPECT_TRUE(attrRun(26, 8, 3, 30));
+    EXPECT_TRUE(attrRun(29, 8, 9, 31));
+    EXPECT_TRUE(attrRun(38, 8, 13, 30));
+    expectDialogShadow(9);
+    EXPECT_TRUE(untouchedOutside(background, 26, 7, 52, 10));
+    EXPECT_TRUE(parked());
+}
+
+// The directory scan never waits, yet each of its boxes must reach the terminal as it is drawn.
+TEST(Abox, BoxesReachTheTerminalWhileTheProgramWorks) {
+    screentest::start(false);
+    const int before = virt::frames();
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        abox("Read GAME.GB");
+    }
+    EXPECT_GE(virt::frames() - before, 3);
+}
+
+TEST(Confirm, DrawsItsQuestionRow) {
+    screentest::start(false);
+    bkscreen();
+    const Screen background = screen();
+    virt::keys("y");
+    confirm("Exit program?");
+    EXPECT_EQ(virt::text(29, 8, 13), "Exit program?");
+    EXPECT_EQ(virt::text(26, 9, 25), "│  Are you sure [Y/N]?  │");
+    EXPECT_EQ(row9Attrs(), "ffffffffffffffffahahaffff");
+    EXPECT_EQ(virt::text(26, 10, 25), "└───────────────────────┘");
+    expectDialogShadow(10);
+    EXPECT_TRUE(untouchedOutside(background, 26, 7, 52, 11));
+    EXPECT_TRUE(parked());
+}
+
+// Each script is followed by the other answer, so an ignored key is told apart from an answer.
+TEST(Confirm, AnswersFromTheKeyboardWithAndWithoutAMouse) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        int scan;  // an extended key before the keys; 0 for none
+        int16_t answer;
+    };
+    const Case cases[] = {
+        {"y", "y", 0, 1},
+        {"Y", "Y", 0, 1},
+        {"n", "n", 0, 0},
+        {"N", "N", 0, 0},
+        {"Esc", "\x1b", 0, 0},
+        {"Enter is ignored", "\rn", 0, 0},
+        {"other letters are ignored", "qzy", 0, 1},
+        {"an extended key is read whole", "y", 'N', 1},
+    };
+    for (bool mouse : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (mouse ? ", with a mouse" : ", without a mouse"));
+            screentest::start(mouse);
+            if (c.scan) virt::extendedKey(c.scan);
+            const char other = c.answer ? 'n' : 'y';
+            virt::keys(c.keys + other);
+            EXPECT_EQ(confirm("Sure?"), c.answer);
+            EXPECT_EQ(getch(), other) << "the answer came from the right key";
+            EXPECT_EQ(currentAttr(), 7);
+        }
+}
+
+TEST(Confirm, AnswersFromClicksOnItsCells) {
+    struct Case {
+        int col, row;
+        char button;
+        char expect;  // 'Y', 'N', or '-' for ignored
+    };
+    const Case cases[] = {
+        {42, 9, 'L', 'Y'}, {43, 9, 'L', 'Y'}, {44, 9, 'L', '-'}, {45, 9, 'L', 'N'}, {46, 9, 'L', 'N'},
+        {41, 9, 'L', '-'}, {47, 9, 'L', '-'}, {43, 8, 'L', '-'}, {43, 10, 'L', '-'}, {5, 20, 'L', '-'},
+        {5, 20, 'R', 'N'}, {43, 9, 'R', 'N'}, {43, 9, 'C', '-'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.button << " click at (" << c.col << ", " << c.row << ")");
+        screentest::start(true);
+        virt::click(c.col, c.row, c.button);
+        virt::keys(c.expect == 'Y' ? "n" : "y");
+        int16_t answer = confirm("Sure?");
+        if (c.expect == '-') {
+            EXPECT_EQ(answer, 1) << "the key after the click answers";
+            EXPECT_THROW(getch(), virt::ScriptExhausted);
+        } else {
+            EXPECT_EQ(answer, c.expect == 'Y' ? 1 : 0);
+            EXPECT_EQ(getch(), c.expect == 'Y' ? 'n' : 'y') << "the click answered, not the key";
+        }
+        int col, row;
+        EXPECT_FALSE(mousePointerCell(col, row)) << "the pointer is hidden again";
+    }
+}
+
+TEST(Getnumber, DrawsItsRangeAndValueCell) {
+    screentest::start(false);
+    bkscreen();
+    const Screen background = screen();
+    virt::keys("\x1b");
+    EXPECT_EQ(getnumber(0, 11, "Colour number:"), 99);
+    EXPECT_EQ(virt::text(29, 8, 14), "Colour number:");
+    EXPECT_EQ(virt::text(26, 9, 25), "│ Enter number [0-B]:   │");
+    EXPECT_EQ(row9Attrs(), "fffffffffffffffahahaffiff");
+    EXPECT_EQ(virt::text(26, 10, 25), "└───────────────────────┘");
+    expectDialogShadow(10);
+    EXPECT_TRUE(untouchedOutside(background, 26, 7, 52, 11));
+    EXPECT_TRUE(parked());
+}
+
+TEST(Getnumber, TakesOneDigitInRangeOr99) {
+    struct Case {
+        const char* name;
+        bool mouse;
+        int16_t begin, end;
+        int scan;         // an extended key first; 0 for none
+        char button;      // a click first; 0 for none
+        std::string keys;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"a in 0-11", false, 0, 11, 0, 0, "a", 10},
+        {"C refused in 0-11", false, 0, 11, 0, 0, "C5", 5},
+        {"digits outside 3-5", false, 3, 5, 0, 0, "264", 4},
+        {"other keys ignored", false, 0, 9, 0, 0, "x\r7", 7},
+        {"Esc", false, 0, 11, 0, 0, "\x1b", 99},
+        {"Esc with a mouse", true, 0, 11, 0, 0, "\x1b", 99},
+        {"F7 is read whole, not as A", false, 0, 11, scan::f7, 0, "2", 2},
+        {"right click", true, 0, 11, 0, 'R', "1", 99},
+        {"left click does nothing", true, 0, 11, 0, 'L', "1", 1},
+        {"centre click does nothing", true, 0, 11, 0, 'C', "1", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screentest::start(c.mouse);
+        if (c.scan) virt::extendedKey(c.scan);
+        if (c.button) virt::click(30, 9, c.button);
+        virt::keys(c.keys);
+        EXPECT_EQ(getnumber(c.begin, c.end, "Number?"), c.result);
+        if (c.result == 99) {
+            EXPECT_EQ(virt::text(48, 9, 1), " ");
+        } else {
+            EXPECT_EQ(virt::text(48, 9, 1), std::string(1, "0123456789ABCDEF"[c.result]));
+            EXPECT_EQ(virt::attr(48, 9), 112);
+        }
+        if (c.button == 'R') EXPECT_EQ(getch(), '1');
+        else EXPECT_THROW(getch(), virt::ScriptExhausted);
+        EXPECT_TRUE(parked());
+    }
+}
+
+TEST(Getinput, EditsTheTextInPlace) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int16_t length;
+        std::string keys;  // \x01 stands for an extended key (Left, then F1)
+        const char* result;
+        int cursor;  // column offset where editing ended
+        const char* field;  // the field's cells afterwards
+    };
+    const Case cases[] = {
+        {"Backspace twice, then Enter", "ABCDEF", 6, "\b\b\r", "ABCD", 4, "ABCD  "},
+        {"Enter drops what lies right of the cursor", "ABCDEF", 6, "\b\b\bX\r", "ABCX", 4, "ABCX  "},
+        {"Esc restores the text", "ABCDEF", 6, "\b\bxy\x1b", "ABCDEF", 6, "ABCDxy"},
+        {"empty text: Backspace does nothing", "", 6, "\bQ\r", "Q", 1, "Q     "},
+        {"typing at the limit is ignored", "ABCDEF", 6, "G\r", "ABCDEF", 6, "ABCDEF"},
+        {"a text longer than the limit", "ABCDEFGH", 6, "Z\b\bZ\bZ\r", "ABCDEZ", 6, "ABCDEZ  "},
+        {"arrow and function keys change nothing", "ABC", 6, "\x01\r", "ABC", 3, "ABC   "},
+        {"control codes are not taken", "AB", 6, "\t\n\x0b" "C\r", "ABC", 3, "ABC   "},
+    };
+    const int x = 30, y = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screentest::start(false);
+        Text<9> field = c.text;
+        writeat(x, y, 112, c.text);
+        cputs(std::string(8 - field.size(), ' '));
+        for (char k : c.keys) {
+            if (k == '\x01') {
+                virt::extendedKey(scan::left);
+                virt::extendedKey(scan::f1);
+            } else {
+                virt::keys(std::string(1, k));
+            }
+        }
+        getinput(field, y, x, c.length);
+        EXPECT_EQ(field.view(), c.result);
+        EXPECT_EQ(wherex(), x + c.cursor);
+        EXPECT_EQ(wherey(), y);
+        EXPECT_EQ(virt::text(x, y, static_cast<int>(std::string_view(c.field).size())), c.field);
+        EXPECT_TRUE(attrRun(x, y, 8, 112));
+        EXPECT_EQ(currentAttr(), 7);
+        EXPECT_EQ(virt::pending(), 0) << "every key was read";
+    }
+}

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "dos/mouse.h"
+#include "dos/virtual.h"
+#include "launcher/mousefnc.h"
+#include "launcher/zuxl.h"
+#include "tests/unit/screen_fixture.h"
+
+TEST(MouseDriver, IsFoundAndResetOnlyWhenInstalled) {
+    dos::virt::reset(true);
+    EXPECT_NE(FindMouseDriver(), 0);
+    EXPECT_EQ(InitMouseDriver(), 3);
+    dos::virt::reset(false);
+    EXPECT_EQ(FindMouseDriver(), 0);
+    EXPECT_EQ(InitMouseDriver(), 0);
+}
+
+TEST(MouseDriver, LimitsTakeTheirArgumentsInOrder) {
+    screentest::start(true);
+    SetMouseCursorLimits(8, 16, 80, 40);
+    int16_t x, y, l, c, r;
+    PutMouseCursor(0, 0);
+    QueryMouse(x, y, l, c, r);
+    EXPECT_EQ(x, 8);
+    EXPECT_EQ(y, 16);
+    PutMouseCursor(1000, 1000);
+    QueryMouse(x, y, l, c, r);
+    EXPECT_EQ(x, 80);
+    EXPECT_EQ(y, 40);
+}
+
+TEST(MouseDriver, ShowAndHideReachThePointer) {
+    screentest::start(true);
+    int col, row;
+    ShowMouseCursor();
+    EXPECT_TRUE(dos::mousePointerCell(col, row));
+    HideMouseCursor();
+    EXPECT_FALSE(dos::mousePointerCell(col, row));
+}
+
+// The arguments run left, centre, right; the driver's bits run left, right, centre.
+TEST(QueryMouse, GivesPositionAndEachButtonInArgumentOrder) {
+    struct Case {
+        bool left, centre, right;
+    };
+    const Case cases[] = {{true, false, false}, {false, true, false}, {false, false, true}, {true, true, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.left << k.centre << k.right);
+        screentest::start(true);
+        dos::mouseReport(80, 25, k.left, k.centre, k.right);
+        int16_t x, y, l, c, r;
+        QueryMouse(x, y, l, c, r);
+        EXPECT_EQ(x, 632);
+        EXPECT_EQ(y, 192);
+        EXPECT_EQ(l, k.left);
+        EXPECT_EQ(c, k.centre);
+        EXPECT_EQ(r, k.right);
+    }
+}
+
+TEST(MouseInBox, BoundsAreInclusiveAndThePointerIsPolledAfresh) {
+    struct Case {
+        int col, row;
+        int16_t inside;
+    };
+    // (328, 64, 336, 64): columns 42–43 of row 9; (0, 8, 632, 24): every column of rows 2–4.
+    const Case oneRow[] = {{42, 9, 1}, {43, 9, 1}, {41, 9, 0}, {44, 9, 0}, {42, 8, 0}, {43, 10, 0}};
+    const Case rows[] = {{1, 2, 1}, {80, 4, 1}, {40, 1, 0}, {40, 5, 0}};
+    screentest::start(true);
+    for (const Case& k : oneRow) {
+        dos::mouseReport(k.col, k.row, false, false, false);
+        EXPECT_EQ(MouseInBox(328, 64, 336, 64), k.inside) << k.col << "," << k.row;
+    }
+    for (const Case& k : rows) {
+        dos::mouseReport(k.col, k.row, false, false, false);
+        EXPECT_EQ(MouseInBox(0, 8, 632, 24), k.inside) << k.col << "," << k.row;
+    }
+    // The globals say the pointer is in the box; the driver knows better, and the globals
+    // are left alone.
+    mouseX = 328, mouseY = 64;
+    dos::mouseReport(1, 1, false, false, false);
+    EXPECT_EQ(MouseInBox(328, 64, 336, 64), 0);
+    EXPECT_EQ(mouseX, 328);
+    EXPECT_EQ(mouseY, 64);
+}
