@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "launcher/zuxl.h"
+#include "tests/unit/launcher_fixture.h"
+
+using namespace launchertest;
+
+namespace {
+
+class LauncherFile : public LauncherTest {
+protected:
+    // Builds the list from the cartridges in the current folder, as start-up does.
+    void scan(std::vector<std::string> carts) {
+        for (const std::string& name : carts) writeFile(name, "cart");
+        getcfg();
+        first = new gbfile{};
+        getgames();
+    }
+    gbfile* game(std::string_view name) {
+        for (gbfile* g = first->next; g != nullptr; g = g->next)
+            if (g->gameName == name) return g;
+        ADD_FAILURE() << "no game " << name;
+        return first;
+    }
+    // Forgets the list and reads it again from the file, as the next start does.
+    void restart(std::vector<std::string> carts) {
+        resetLauncherGlobals();
+        scan(carts);
+    }
+};
+
+using LauncherFileDeathTest = LauncherFile;
+
+}  // namespace
+
+TEST_F(LauncherFile, HeadIsReadAsTwoWords) {
+    struct Case {
+        std::string file, exe, path;
+    } cases[] = {
+        {"ZUX.EXE GAMES\\\r\n**\r\n", "ZUX.EXE", "GAMES\\"},
+        {"  \r\n\tC:\\EMU\\ZUX.EXE\r\n\r\n  GB\\ \r\n**\r\n", "C:\\EMU\\ZUX.EXE", "GB\\"},
+        {std::string(100, 'e') + "\r\nP\\\r\n", std::string(79, 'e'), "P\\"},
+        // A lost head line does not turn a section or the end line into the folder prefix.
+        {"ZUX.EXE\r\n*GAME.GB\r\nx\r\n**\r\n", "ZUX.EXE", ".\\"},
+        {"ZUX.EXE\r\n**\r\n", "ZUX.EXE", ".\\"},
+        {"", "zux-dos.exe", ".\\"},
+    };
+    for (const Case& c : cases) {
+        writeFile("zuxl.cfg", c.file);
+        getcfg();
+        EXPECT_EQ(exeName.str(), c.exe) << c.file;
+        EXPECT_EQ(gamePath.str(), c.path) << c.file;
+        EXPECT_EQ(readFile("zuxl.cfg"), c.file);
+    }
+}
+
+TEST_F(LauncherFile, MissingFileIsCreatedWithTheDefaults) {
+    writeFile("GAME.GB", "cart");
+    getcfg();
+    EXPECT_EQ(readFile("zuxl.cfg"), "zux-dos.exe\r\n.\\\r\n**\r\n");
+    EXPECT_EQ(exeName.str(), "zux-dos.exe");
+    EXPECT_EQ(gamePath.str(), ".\\");
+    first = new gbfile{};
+    EXPECT_EQ(getgames(), 1);  // the default prefix finds the current folder's cartridges
+}
+
+TEST_F(LauncherFile, SectionsLoadAndAreWrittenBackInListOrder) {
+    writeFile("zuxl.cfg", crlf("ZUX.EXE\n.\\\n"
+                              "*TWO.GB\nFirst line\nSecond line\n!GG codes\n"
+                              "00A-17B-C49 Infinite lives\nABC-DEF Short code\n0A1-B2C-D3E \n"
+                              "*game.gb\nlower-case section\n"
+                              "*GONE.GB\ncartridge removed\n"
+                              "*LONG.GB\n" + std::string(70, 'L') + "\n!GG codes\n"
+                              "C01 one\nC02 two\nC03 three\nC04 four\nC05 five\nC06 six\n"
+                              "C07 seven\nC08 eight\nC09 nine\nC10 ten\nC11 eleven\n"
+                              "*FIVE.GB\nl1\nl2\nl3\nl4\nl5\n!GG codes\nFFF-FFF-FFF five\n"
+                              "*CODES.GB\n!GG codes\n111-111-111 first\n"
+                              "**\n*LATE.GB\nafter the end line\n"));
+    writeFile("CODES.diz", "Imported\r\n");
+    scan({"TWO.GB", "GAME.GB", "LONG.GB", "FIVE.GB", "CODES.GB", "LATE.GB"});
+
+    gbfile* two = game("TWO.GB");
+    EXPECT_EQ(two->gameDiz[0].str(), "First line");
+    EXPECT_EQ(two->gameDiz[1].str(), "Second line");
+    EXPECT_EQ(two->gameDiz[2].str(), "");
+    EXPECT_EQ(two->genieCode[0].str(), "00A-17B-C49");
+    EXPECT_EQ(two->genieDiz[0].str(), "Infinite lives");
+    EXPECT_EQ(two->genieCode[1].str(), "ABC-DEF");  // a short code reads back unchanged
+    EXPECT_EQ(two->genieDiz[1].str(), "Short code");
+    EXPECT_EQ(two->genieCode[2].str(), "0A1-B2C-D3E");
+    EXPECT_EQ(two->genieDiz[2].str(), "");
+    EXPECT_EQ(two->genieCode[3].str(), "");
+    EXPECT_EQ(game("GAME.GB")->gameDiz[0].str(), "");  // section names are case-sensitive
+    EXPECT_EQ(game("LATE.GB")->gameDiz[0].str(), "");  // nothing after the end line is read
+    EXPECT_EQ(game("LONG.GB")->gameDiz[0].str(), std::string(57, 'L'));
+    EXPECT_EQ(game("LONG.GB")->genieCode[9].str(), "C10");
+    EXPECT_EQ(game("FIVE.GB")->gameDiz[3].str(), "l4");
+    EXPECT_EQ(game("FIVE.GB")->genieCode[0].str(), "FFF-FFF-FFF");  // found past a fifth line
+    // A section that starts with its codes has no description: the description file is
+    // imported and then deleted.
+    EXPECT_EQ(game("CODES.GB")->gameDiz[0].str(), "Imported");
+    EXPECT_EQ(game("CODES.GB")->genieCode[0].str(), "111-111-111");
+    EXPECT_EQ(readFile("CODES.diz"), "<none>");
+
+    savediz();
+    EXPECT_EQ(readFile("zuxl.cfg"),
+              crlf("ZUX.EXE\n.\\\n"
+                  "*CODES.GB\nImported\n!GG codes\n111-111-111 first\n"
+                  "*FIVE.GB\nl1\nl2\nl3\nl4\n!GG codes\nFFF-FFF-FFF five\n"
+                  "*LONG.GB\n" + std::string(57, 'L') + "\n!GG codes\n"
+                  "C01 one\nC02 two\nC03 three\nC04 four\nC05 five\nC06 six\n"
+                  "C07 seven\nC08 eight\nC09 nine\nC10 ten\n"
+                  "*TWO.GB\nFirst line\nSecond line\n!GG codes\n"
+                  "00A-17B-C49 Infinite lives\nABC-DEF Short code\n0A1-B2C-D3E \n"
+                  "**\n"));
+}
+
+TEST_F(LauncherFile, EmptySlotsCloseUpAndCodesStartSwitchedOff) {
+    scan({"GAME.GB", "PLAIN.GB"});
+    gbfile* g = game("GAME.GB");
+    g->gameDiz[0] = "top";
+    g->gameDiz[2] = "third";
+    g->genieCode[0] = "AAA-AAA-AAA";
+    g->genieDiz[0] = "zero";
+    g->genieCode[5] = "BBB-BBB-BBB";
+    g->genieActive[5] = 1;
+    g->genieDiz[7] = "description without a code";
+    savediz();
+    EXPECT_EQ(readFile("zuxl.cfg"), crlf("zux-dos.exe\n.\\\n*GAME.GB\ntop\nthird\n!GG codes\n"
+                                        "AAA-AAA-AAA zero\nBBB-BBB-BBB \n**\n"));
+
+    restart({"GAME.GB", "PLAIN.GB"});
+    g = game("GAME.GB");
+    EXPECT_EQ(g->gameDiz[1].str(), "third");
+    EXPECT_EQ(g->genieCode[1].str(), "BBB-BBB-BBB");
+    EXPECT_EQ(g->genieCode[5].str(), "");
+    EXPECT_EQ(g->genieActive[1], 0);
+}
+
+TEST_F(LauncherFile, TextThatLooksLikeStructureNeverDamagesOtherGames) {
+    scan({"A.GB", "B.GB", "C.GB"});
+    gbfile* a = game("A.GB");
+    a->gameDiz[0] = "*B.GB";
+    a->gameDiz[1] = "!GG codes";
+    a->gameDiz[2] = "**";
+    a->gameDiz[3] = "x\n*B.GB";
+    a->genieCode[0] = "*X";
+    a->genieDiz[0] = "not a code";
+    a->genieCode[1] = "ABC";
+    a->genieDiz[1] = "ends\x1A here";
+    game("B.GB")->gameDiz[0] = "b";
+    game("B.GB")->genieCode[0] = "BBB-BBB-BBB";
+    game("C.GB")->genieCode[3] = "**";
+    savediz();
+
+    restart({"A.GB", "B.GB", "C.GB"});
+    a = game("A.GB");
+    EXPECT_EQ(a->gameDiz[0].str(), " *B.GB");
+    EXPECT_EQ(a->gameDiz[1].str(), " !GG codes");
+    EXPECT_EQ(a->gameDiz[2].str(), " **");
+    EXPECT_EQ(a->gameDiz[3].str(), "x*B.GB");
+    EXPECT_EQ(a->genieCode[0].str(), "ABC");
+    EXPECT_EQ(a->genieDiz[0].str(), "ends here");
+    EXPECT_EQ(game("B.GB")->gameDiz[0].str(), "b");
+    EXPECT_EQ(game("B.GB")->genieCode[0].str(), "BBB-BBB-BBB");
+    EXPECT_EQ(readFile("zuxl.cfg").find("*C.GB"), std::string::npos);
+}
+
+TEST_F(LauncherFile, SectionAtTheEndWithoutEndLineIsReadOnce) {
+    writeFile("zuxl.cfg", "Z.EXE\r\n.\\\r\n*A.GB\r\nonly\r\n!GG codes\r\nAAA-AAA-AAA a");
+    scan({"A.GB"});
+    gbfile* g = game("A.GB");
+    EXPECT_EQ(g->gameDiz[0].str(), "only");
+    EXPECT_EQ(g->gameDiz[1].str(), "");
+    EXPECT_EQ(g->genieCode[0].str(), "AAA-AAA-AAA");
+    EXPECT_EQ(g->genieDiz[0].str(), "a");
+    EXPECT_EQ(g->genieCode[1].str(), "");
+}
+
+TEST_F(LauncherFile, DescriptionFileGivesFourLinesAndIsDeleted) {
+    writeFile("zuxl.cfg", crlf("Z.EXE\nGAMES\\\n*KEEP.GB\nkept\n**\n"));
+    std::string fiftySix(56, 'a');
+    writeFile("GAMES/NEW.DIZ", crlf("Imported\n" + std::string(70, 'x') + "\n" + fiftySix +
+                                   "\vbb\nfourth\nfifth\n"));
+    writeFile("GAMES/KEEP.diz", "not imported\r\n");
+    writeFile("GAMES/NEW.GB", "cart");
+    writeFile("GAMES/KEEP.GB", "cart");
+    getcfg();
+    first = new gbfile{};
+    getgames();
+    gbfile* g = game("NEW.GB");
+    EXPECT_EQ(g->gameDiz[0].str(), "Imported");
+    EXPECT_EQ(g->gameDiz[1].str(), std::string(57, 'x'));
+    EXPECT_EQ(g->gameDiz[2].str(), fiftySix);  // cut to 57 first, then stripped
+    EXPECT_EQ(g->gameDiz[3].str(), "fourth");
+    EXPECT_EQ(readFile("GAMES/NEW.DIZ"), "<none>");
+    EXPECT_EQ(game("KEEP.GB")->gameDiz[0].str(), "kept");
+    EXPECT_EQ(readFile("GAMES/KEEP.diz"), "not imported\r\n");
+}
+
+TEST_F(LauncherFile, NoCartridgeLeavesTheFileUntouched) {
+    std::string file = crlf("Z.EXE\n.\\\n*GONE.GB\ngone\n**\n");
+    writeFile("zuxl.cfg", file);
+    scan({});
+    savediz();
+    EXPECT_EQ(readFile("zuxl.cfg"), file);
+}
+
+TEST_F(LauncherFileDeathTest, FailuresEndWithTheirMessageAndStatus1) {
+    fs::create_directory("zuxl.cfg");  // can be neither read nor created
+    EXPECT_EXIT((stdoutToStderr(), getcfg()), testing::ExitedWithCode(1),
+                "ZUXL: Error creating ZUXL.CFG file!");
+    addGame("A.GB");
+    EXPECT_EXIT((stdoutToStderr(), savediz()), testing::ExitedWithCode(1),
+                "Error writing to ZUXL.CFG file!");
+    fs::remove("zuxl.cfg");
+    EXPECT_EXIT((stdoutToStderr(), getdiz(game("A.GB"))), testing::ExitedWithCode(1),
+                "Error opening ZUXL.CFG file!!");
+}

@@ -1,0 +1,95 @@
+// Shared set-up for tests of the launcher's modules: a fresh temporary folder as the current
+// directory, a fresh virtual console without a mouse, and the launcher's globals back at
+// their start values (the game list freed).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "dos/virtual.h"
+#include "launcher/zuxl.h"
+
+namespace launchertest {
+
+namespace fs = std::filesystem;
+
+inline void resetLauncherGlobals() {
+    for (gbfile* game = first; game != nullptr;) {
+        gbfile* next = game->next;
+        delete game;
+        game = next;
+    }
+    first = current = nullptr;
+    mainset = settings{};
+    cfgdef = settings{};
+    exeName.clear();
+    gamePath.clear();
+    exePass.clear();
+    mouseX = mouseY = mouseL = mouseC = mouseR = mouseButtons = 0;
+}
+
+// Appends a game record to the list (creating the head when needed), linked as the scan
+// links it, and returns it.
+inline gbfile* addGame(std::string_view name) {
+    if (first == nullptr) first = new gbfile{};
+    gbfile* last = first;
+    while (last->next != nullptr) last = last->next;
+    gbfile* game = new gbfile{};
+    game->gameName = name;
+    game->prev = last == first ? nullptr : last;
+    last->next = game;
+    return game;
+}
+
+// Writes bytes as they are (no line-end translation), creating folders on the way.
+inline void writeFile(const fs::path& path, std::string_view bytes) {
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// DOS text: every line feed becomes CR LF.
+inline std::string crlf(std::string_view text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+// The bytes of a file, or "<none>" when it does not exist.
+inline std::string readFile(const fs::path& path) {
+    if (!fs::exists(path)) return "<none>";
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// In a death test: the launcher's fatal messages go to standard output; this sends them
+// where EXPECT_EXIT looks.
+inline void stdoutToStderr() { ::dup2(2, 1); }
+
+class LauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dos::virt::reset(false);
+        resetLauncherGlobals();
+        std::string pattern = (fs::temp_directory_path() / "zuxl-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        home_ = fs::current_path();
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        resetLauncherGlobals();
+        fs::current_path(home_);
+        fs::remove_all(dir_);
+    }
+
+private:
+    fs::path dir_, home_;
+};
+
+}  // namespace launchertest

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "launcher/zuxl.h"
+#include "tests/unit/launcher_fixture.h"
+
+using namespace launchertest;
+
+namespace {
+
+// Every field by name, so that a mismatch shows which one differs.
+std::string describe(const settings& s) {
+    std::string out;
+    auto field = [&out](const char* name, std::string_view value) {
+        out += std::string(name) + "=" + std::string(value) + " ";
+    };
+    field("c0", s.color0), field("c1", s.color1), field("c2", s.color2), field("c3", s.color3);
+    field("video", s.video), field("sound", s.sound), field("up", s.uperiod);
+    field("vp", s.vperiod), field("sc0", s.scolor0), field("sc1", s.scolor1);
+    field("sc2", s.scolor2), field("sc3", s.scolor3), field("ifreq", s.ifreq);
+    field("cs", s.scheme), field("scs", s.sscheme), field("br", s.bright);
+    field("sbr", s.sbright), field("volume", s.volume), field("swap", s.swapbuttons);
+    field("background", s.bground), field("stereo", s.stereo), field("wbr", s.wbright);
+    field("wc0", s.wcolor0), field("wc1", s.wcolor1), field("wc2", s.wcolor2);
+    field("wc3", s.wcolor3);
+    out += "delay=" + std::to_string(s.delay) + " crc=" + std::to_string(s.crc);
+    return out;
+}
+
+class OptionFiles : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        exeName = "ZUX-DOS.EXE";
+        gamePath = "GAMES\\";
+        filldefault(0);
+        builtin = cfgdef;
+    }
+    settings builtin;
+};
+
+using OptionFilesDeathTest = OptionFiles;
+
+}  // namespace
+
+TEST_F(OptionFiles, BuiltInDefaultsWithoutAnyOptionFile) {
+    EXPECT_EQ(describe(builtin),
+              "c0=DEFAULT c1=DEFAULT c2=DEFAULT c3=DEFAULT video=0 sound=1 up=2 vp=10000 "
+              "sc0=DEFAULT sc1=DEFAULT sc2=DEFAULT sc3=DEFAULT ifreq=60 cs=0 scs=0 br=0 sbr=0 "
+              "volume=10 swap=0 background=ZUX-DOS.GIF stereo=1 wbr=0 wc0=DEFAULT wc1=DEFAULT "
+              "wc2=DEFAULT wc3=DEFAULT delay=1 crc=1");
+    current = addGame("GAME.GB");
+    filldefault(1);
+    EXPECT_EQ(describe(mainset), describe(builtin));
+}
+
+TEST_F(OptionFiles, ReaderStopsAtTheFirstTokenThatIsNoKeyword) {
+    struct Case {
+        std::string file;
+        std::function<void(settings&)> change;
+    } cases[] = {
+        {"-vp 100\n-c0 red\n", [](settings& s) { s.vperiod = "100", s.color0 = "RED"; }},
+        {"-vp 100\r\n-up 3\r\n", [](settings& s) { s.vperiod = "100", s.uperiod = "3"; }},
+        {"-VP 100\n-up 3\n", [](settings&) {}},  // keywords are case-sensitive
+        {"-joy 1\n-up 3\n", [](settings&) {}},   // the unknown keyword's value ends it
+        {"-cheat 00A-17B-C49\n-up 3\n", [](settings&) {}},
+        {"-vp  100\n-up 3\n", [](settings& s) { s.vperiod = ""; }},
+        {"-vp 100 \n-up 3\n", [](settings& s) { s.vperiod = "100"; }},
+        {"-vp 100\n\n-up 3\n", [](settings& s) { s.vperiod = "100"; }},
+        {"-up 3\n-nocrc", [](settings& s) { s.uperiod = "3"; }},  // the last token has no end
+        {"-up 3\n-vp 100", [](settings& s) { s.uperiod = "3", s.vperiod = ""; }},
+        {"-br -50\n-sbr 5\n", [](settings& s) { s.bright = "-50", s.sbright = "5"; }},
+        {"-nodelay\n-nocrc\n-delay\n", [](settings& s) { s.crc = 0; }},
+        {"-\n-swap 2\n", [](settings& s) { s.swapbuttons = "2"; }},
+        {"-vperiod 200\n-spritecolor3 Blue\n-windowcolor0 #ff00ff\n-c1 default\n",
+         [](settings& s) { s.vperiod = "200", s.scolor3 = "BLUE", s.wcolor0 = "#FF00FF"; }},
+        {"-vp 1234567\n-background " + std::string(70, 'b') + "\n-up 3\n",
+         [](settings& s) { s.vperiod = "123456", s.bground = std::string(59, 'b'), s.uperiod = "3"; }},
+        {"-" + std::string(100, 'k') + "\n-up 3\n", [](settings& s) { s.uperiod = "3"; }},
+        // The cut-off rest of a long token is skipped, never taken as a token of its own.
+        {"-" + std::string(78, 'k') + "-vp 5\n-up 3\n", [](settings&) {}},
+    };
+    for (const Case& c : cases) {
+        writeFile("ZUX-DOS.cfg", c.file);
+        filldefault(0);
+        settings expected = builtin;
+        c.change(expected);
+        EXPECT_EQ(describe(cfgdef), describe(expected)) << c.file;
+        EXPECT_EQ(describe(mainset), describe(cfgdef)) << c.file;
+    }
+}
+
+TEST_F(OptionFiles, GameOptionsApplyOverTheEmulatorDefaultsOnEveryChange) {
+    writeFile("ZUX-DOS.cfg", "-vp 100\n-c1 green\n");
+    writeFile("GAMES/BLUE.dat", "-c0 blue\n");
+    writeFile("GAMES/SLOW.DAT", "-up 3\n");
+    writeFile("GAMES/.dat", "-up 9\n");  // the name of the empty list head: never read
+    gbfile* blue = addGame("BLUE.GB");
+    gbfile* plain = addGame("PLAIN.GB");
+    gbfile* slow = addGame("SLOW.GB");
+    settings emulator = builtin;
+    emulator.vperiod = "100";
+    emulator.color1 = "GREEN";
+
+    struct Case {
+        gbfile* game;
+        std::function<void(settings&)> change;
+    } cases[] = {
+        {blue, [](settings& s) { s.color0 = "BLUE"; }},
+        {slow, [](settings& s) { s.uperiod = "3"; }},  // nothing of BLUE.GB is kept
+        {plain, [](settings&) {}},
+        {first, [](settings&) {}},
+    };
+    for (const Case& c : cases) {
+        current = c.game;
+        filldefault(1);
+        settings expected = emulator;
+        c.change(expected);
+        EXPECT_EQ(describe(cfgdef), describe(emulator));
+        EXPECT_EQ(describe(mainset), describe(expected)) << c.game->gameName.str();
+    }
+    current = blue;
+    filldefault(0);  // the defaults command ignores the game's file
+    EXPECT_EQ(describe(mainset), describe(emulator));
+}
+
+TEST_F(OptionFiles, WriterLeavesOutDefaultsAndLowerCasesColours) {
+    fs::create_directory("GAMES");
+    current = addGame("GAME.GB");
+    mainset = builtin;
+    savecfg("GAMES\\GAME.dat", 0);
+    EXPECT_EQ(readFile("GAMES/GAME.dat"), "");
+
+    settings& s = mainset;
+    s.ifreq = "0", s.vperiod = "", s.uperiod = "1", s.delay = 0, s.crc = 0;
+    s.color0 = "RED", s.color1 = "#00FF00", s.color2 = "DEFAULT", s.color3 = "Black";
+    s.scolor0 = "A", s.scolor1 = "B", s.scolor2 = "C", s.scolor3 = "default";
+    s.scheme = "1", s.sscheme = "2", s.bright = "-5", s.sbright = "5", s.video = "2";
+    s.sound = "0", s.volume = "15", s.swapbuttons = "1", s.bground = "zux-dos.gif";
+    s.stereo = "2", s.wbright = "7", s.wcolor0 = "W", s.wcolor1 = "X", s.wcolor2 = "Y";
+    s.wcolor3 = "Z";
+    current->genieCode[2] = "00A-17B-C49";
+    current->genieActive[2] = 1;
+    current->genieCode[5] = "ABC-DEF";
+    current->genieActive[5] = 1;
+    current->genieCode[7] = "OFF-OFF-OFF";
+    settings written = mainset;
+    savecfg("ZUX-DOS.cfg", 1);
+    EXPECT_EQ(readFile("ZUX-DOS.cfg"),
+              crlf("-ifreq 0\n-vp \n-up 1\n-nodelay\n-nocrc\n-c0 red\n-c1 #00ff00\n-c3 black\n"
+                   "-sc0 a\n-sc1 b\n-sc2 c\n-sc3 default\n-cs 1\n-scs 2\n-br -5\n-sbr 5\n"
+                   "-video 2\n-sound 0\n-volume 15\n-swap 1\n-background zux-dos.gif\n"
+                   "-stereo 2\n-wbr 7\n-wc0 w\n-wc1 x\n-wc2 y\n-wc3 z\n"
+                   "-cheat 00A-17B-C49\n-cheat ABC-DEF\n"));
+    EXPECT_EQ(mainset.color0.str(), "red");
+    EXPECT_EQ(mainset.scolor3.str(), "default");
+    EXPECT_EQ(mainset.color2.str(), "DEFAULT");
+
+    // Read back, the file gives what was written (colours upper-cased again).
+    filldefault(0);
+    written.color3 = "BLACK";
+    written.scolor3 = "DEFAULT";
+    EXPECT_EQ(describe(cfgdef), describe(written));
+}
+
+TEST_F(OptionFilesDeathTest, FileThatCannotBeWrittenEndsTheProgram) {
+    fs::create_directories("GAMES/GAME.dat");
+    mainset = builtin;
+    EXPECT_EXIT((stdoutToStderr(), savecfg("GAMES\\GAME.dat", 0)), testing::ExitedWithCode(1),
+                "ZUXL: Error writing to GAMES\\\\GAME.dat file!");
+}
