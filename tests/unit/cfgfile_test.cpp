@@ -78,9 +78,9 @@ TEST_F(LauncherFile, SectionsLoadAndAreWrittenBackInListOrder) {
                               "C07 seven\nC08 eight\nC09 nine\nC10 ten\nC11 eleven\n"
                               "*FIVE.GB\nl1\nl2\nl3\nl4\nl5\n!GG codes\nFFF-FFF-FFF five\n"
                               "*CODES.GB\n!GG codes\n111-111-111 first\n"
-                              "**\n*LATE.GB\nafter the end line\n"));
+                              "**\n*CODES.GB\nafter the end line\n"));
     writeFile("CODES.diz", "Imported\r\n");
-    scan({"TWO.GB", "GAME.GB", "LONG.GB", "FIVE.GB", "CODES.GB", "LATE.GB"});
+    scan({"TWO.GB", "GAME.GB", "LONG.GB", "FIVE.GB", "CODES.GB"});
 
     gbfile* two = game("TWO.GB");
     EXPECT_EQ(two->gameDiz[0].str(), "First line");
@@ -94,13 +94,12 @@ TEST_F(LauncherFile, SectionsLoadAndAreWrittenBackInListOrder) {
     EXPECT_EQ(two->genieDiz[2].str(), "");
     EXPECT_EQ(two->genieCode[3].str(), "");
     EXPECT_EQ(game("GAME.GB")->gameDiz[0].str(), "");  // section names are case-sensitive
-    EXPECT_EQ(game("LATE.GB")->gameDiz[0].str(), "");  // nothing after the end line is read
     EXPECT_EQ(game("LONG.GB")->gameDiz[0].str(), std::string(57, 'L'));
     EXPECT_EQ(game("LONG.GB")->genieCode[9].str(), "C10");
     EXPECT_EQ(game("FIVE.GB")->gameDiz[3].str(), "l4");
     EXPECT_EQ(game("FIVE.GB")->genieCode[0].str(), "FFF-FFF-FFF");  // found past a fifth line
-    // A section that starts with its codes has no description: the description file is
-    // imported and then deleted.
+    // A section that starts with its codes has no description: the scan goes on (up to the
+    // end line), the description file is imported and then deleted.
     EXPECT_EQ(game("CODES.GB")->gameDiz[0].str(), "Imported");
     EXPECT_EQ(game("CODES.GB")->genieCode[0].str(), "111-111-111");
     EXPECT_EQ(readFile("CODES.diz"), "<none>");
