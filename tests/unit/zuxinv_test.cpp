@@ -1,0 +1,272 @@
+// The real zuxinv binary, run in a fresh folder of cartridge files written here; its report,
+// standard output, error stream and exit status are compared byte for byte.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The names in the current directory, sorted.
+std::vector<std::string> listing() {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator("."))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A cartridge file, cut or stretched (sparsely) to size bytes. Its header holds title from
+// offset 0x134 on, over a 16-byte title field of NULs; every other byte is filler that is never
+// a NUL, so a title that fills its field runs on into the bytes after it.
+struct Cart {
+    std::string name;
+    long size;
+    std::string title;
+};
+
+std::string cartridge(const Cart& cart) {
+    std::string bytes(0x150, '\xC3');
+    bytes.replace(0x134, 16, 16, '\0');
+    bytes.replace(0x134, cart.title.size(), cart.title);
+    return bytes;
+}
+
+void writeCart(const Cart& cart) {
+    writeFile(cart.name, cartridge(cart));
+    fs::resize_file(cart.name, static_cast<std::uintmax_t>(cart.size));
+}
+
+// What a run could have damaged of a cartridge: its size and its first bytes.
+std::string fingerprint(const std::string& name) {
+    std::string head(0x200, '\0');
+    std::ifstream(name, std::ios::binary).read(head.data(), 0x200);
+    return std::to_string(fs::file_size(name)) + ":" + head;
+}
+
+struct Outcome {
+    std::string out, err;
+    int status = -1;
+};
+
+// Runs zuxinv with args in the current directory, its argument 0 being "zuxinv".
+Outcome runZuxinv(const std::vector<std::string>& args, const fs::path& scratch) {
+    std::vector<std::string> words{"zuxinv"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    fs::path out = scratch / "stdout", err = scratch / "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid;
+    Outcome run;
+    int rc = posix_spawn(&pid, ZUXINV_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = readFile(out);
+    run.err = readFile(err);
+    return run;
+}
+
+const std::string rule(72, '-');
+const std::string banner = "ZUX Inventory Maker v1.0 by the ZUX Launcher contributors\n";
+const std::string collecting = banner + "  Collecting information into file:  ";
+
+// The report's fixed head, the given game lines and, when totals are given, the tail; every
+// line ends in CR LF.
+std::string report(const std::vector<std::string>& games, const std::string& totals = "") {
+    std::vector<std::string> lines{rule, "     " + banner.substr(0, banner.size() - 1), rule,
+                                   "Filename        Size    Cartridge Name", rule};
+    lines.insert(lines.end(), games.begin(), games.end());
+    if (!totals.empty()) lines.insert(lines.end(), {rule, totals, rule});
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+struct Case {
+    const char* what;
+    std::vector<Cart> carts;
+    std::vector<std::string> args;
+    std::string out, err;
+    int status;
+    std::optional<std::string> report;  // nullopt: no report file may appear
+};
+
+const std::string fread0 = std::string("fread: ") + std::strerror(0) + "\n";
+
+const Case cases[] = {
+    {"mixed folder: byte order, only 8.3 regular *.gb files",
+     {{"MARIO2.GB", 32768, "MARIO TWO"},
+      {"alpha.gb", 400, "ALPHA"},
+      {"MARIO.GB", 65536, "MARIO"},
+      {"Zelda.Gb", 524288, "ZELDA"},
+      {"1942.GB", 336, "1942"},
+      {"TOOLONGNAME.GB", 32768, "LONG NAME"},
+      {"notes.txt", 32768, "NOT A CART"}},
+     {"report.txt", "ignored"},
+     collecting + "\b-\b\\\b|\b/\b-\n  Finished writing file.\n",
+     "",
+     0,
+     report({"1942.GB             336 1942                ",
+             "MARIO.GB          65536 MARIO               ",
+             "MARIO2.GB         32768 MARIO TWO           ",
+             "Zelda.Gb         524288 ZELDA               ",
+             "alpha.gb            400 ALPHA               "},
+            "  5 game files (623328 bytes) in total")},
+    {"one cartridge of exactly 336 bytes",
+     {{"EXACT.GB", 336, "EXACT"}},
+     {"report.txt"},
+     collecting + "\b-\n  Finished writing file.\n",
+     "",
+     0,
+     report({"EXACT.GB            336 EXACT               "},
+            "  1 game files (336 bytes) in total")},
+    {"a 335-byte cartridge stops the run, the report keeps the earlier lines",
+     {{"A.GB", 32768, "FIRST"}, {"B.GB", 335, "SHORT"}, {"C.GB", 32768, "THIRD"}},
+     {"report.txt"},
+     collecting + "\b-\n",
+     fread0,
+     1,
+     report({"A.GB              32768 FIRST               "})},
+    {"titles: 18 bytes at most, a NUL at 0x134 is empty, bytes copied as they are",
+     {{"LONG.GB", 32768, "ABCDEFGHIJKLMNOPQRS"},
+      {"EMPTY.GB", 32768, std::string("\0NOT SHOWN", 10)},
+      {"RAW.GB", 32768, std::string("\x82\xFFok\0", 5)}},
+     {"report.txt"},
+     collecting + "\b-\b\\\b|\n  Finished writing file.\n",
+     "",
+     0,
+     report({"EMPTY.GB          32768                     ",
+             "LONG.GB           32768 ABCDEFGHIJKLMNOPQR  ",
+             "RAW.GB            32768 \x82\xFFok                "},
+            "  3 game files (98304 bytes) in total")},
+    {"a size of 8 digits widens its column",
+     {{"BIG.GB", 10000000, "BIG"}, {"SMALL.GB", 9999999, "SMALL"}},
+     {"report.txt"},
+     collecting + "\b-\b\\\n  Finished writing file.\n",
+     "",
+     0,
+     report({"BIG.GB          10000000 BIG                 ",
+             "SMALL.GB        9999999 SMALL               "},
+            "  2 game files (19999999 bytes) in total")},
+    {"no argument",
+     {{"A.GB", 32768, "A"}},
+     {},
+     banner,
+     "  Usage: zuxinv [filename]\n"
+     "    This program collects information on all *.GB files in the\n"
+     "    current directory, and outputs it to the text file [filename].\n",
+     1,
+     std::nullopt},
+    {"no cartridge file: no report is created",
+     {{"TOOLONGNAME.GB", 32768, "LONG NAME"}, {"notes.txt", 400, "TEXT"}},
+     {"report.txt"},
+     banner,
+     "  Error: No *.GB files to list!\n",
+     1,
+     std::nullopt},
+    {"the report cannot be created",
+     {{"A.GB", 32768, "A"}},
+     {"nowhere/report.txt"},
+     collecting + "\n  Error writing to nowhere/report.txt file!\n",
+     "",
+     1,
+     std::nullopt},
+    {"a report named like a cartridge (a shell's *.gb) leaves the cartridge alone",
+     {{"A.GB", 32768, "A"}, {"B.GB", 32768, "B"}},
+     {"a.gb", "B.GB"},
+     collecting + "\n  Error: a.gb is one of the *.GB files to list!\n",
+     "",
+     1,
+     std::nullopt},
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class Zuxinv : public testing::TestWithParam<Case> {
+   protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zuxinv-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        scratch_ = pattern;
+        fs::create_directory(scratch_ / "carts");
+        home_ = fs::current_path();
+        fs::current_path(scratch_ / "carts");
+    }
+    void TearDown() override {
+        fs::current_path(home_);
+        fs::remove_all(scratch_);
+    }
+    fs::path scratch_, home_;
+};
+
+TEST_P(Zuxinv, ReportsAndMessages) {
+    const Case& c = GetParam();
+    std::vector<std::string> expected{"DIR.GB"};
+    std::vector<std::string> before;
+    for (const Cart& cart : c.carts) {
+        writeCart(cart);
+        expected.push_back(cart.name);
+        before.push_back(fingerprint(cart.name));
+    }
+    fs::create_directory("DIR.GB");  // a folder named like a cartridge is never listed
+
+    Outcome run = runZuxinv(c.args, scratch_);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    if (c.report) {
+        EXPECT_EQ(readFile("report.txt"), *c.report);
+        expected.push_back("report.txt");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(), expected);
+    for (std::size_t i = 0; i < c.carts.size(); ++i)
+        EXPECT_EQ(fingerprint(c.carts[i].name), before[i]) << c.carts[i].name << " was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Zuxinv, testing::ValuesIn(cases));
+
+TEST_F(Zuxinv, ReplacesAnExistingReportOfAnotherCase) {
+    writeCart({"A.GB", 336, "A"});
+    writeFile("Report.Txt", std::string(5000, 'x'));
+    Outcome run = runZuxinv({"REPORT.TXT"}, scratch_);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"A.GB", "Report.Txt"}));
+    EXPECT_EQ(readFile("Report.Txt"), report({"A.GB                336 A                   "},
+                                             "  1 game files (336 bytes) in total"));
+}
+
+}  // namespace
