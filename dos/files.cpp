@@ -66,6 +66,9 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// fsync, where a file written in place may be a device or a pipe that has nothing to sync.
+bool synced(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP; }
+
 std::string joinPath(const std::string& dir, std::string_view name) {
     if (dir.empty()) return std::string(name);
     if (dir.back() == '/') return dir + std::string(name);
@@ -161,11 +164,32 @@ InFile::~InFile() { close(); }
 bool InFile::open(std::string_view dosName, bool text) {
     close();
     std::string path = hostPath(dosName);
-    if (!isRegularFile(path)) return false;
-    fp_ = std::fopen(path.c_str(), "rb");
+    // Non-blocking, so that a FIFO of that name cannot hang us before it is turned away; the
+    // type is checked on the opened file itself, so nothing can be swapped in between.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    int why = 0;
+    if (::fstat(fd, &st) != 0)
+        why = errno;
+    else if (!S_ISREG(st.st_mode))
+        why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    if (why != 0) {
+        ::close(fd);
+        errno = why;
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fp_ = ::fdopen(fd, "rb");
+    if (!fp_) {
+        int why = errno;
+        ::close(fd);
+        errno = why;
+        return false;
+    }
     text_ = text;
     ended_ = false;
-    return fp_ != nullptr;
+    return true;
 }
 
 int InFile::getc() {
@@ -234,14 +258,14 @@ bool OutFile::create(std::string_view dosName, bool text, Kind kind) {
     bool had = ::stat(target_.c_str(), &st) == 0;
     if (had && S_ISDIR(st.st_mode)) return false;
     if (kind == Kind::direct) {
-        fp_ = std::fopen(target_.c_str(), "wb");
+        fp_ = std::fopen(target_.c_str(), "wbe");
         return fp_ != nullptr;
     }
     std::size_t slash = target_.find_last_of('/');
     std::string dir = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     temp_ = dir + "." + base + ".XXXXXX";
-    int fd = ::mkstemp(temp_.data());
+    int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
     if (fd < 0) return false;
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -288,7 +312,7 @@ bool OutFile::printf(const char* format, ...) {
 
 bool OutFile::commit() {
     if (!fp_) return false;
-    bool good = ok_ && std::fflush(fp_) == 0 && ::fsync(fileno(fp_)) == 0;
+    bool good = ok_ && std::fflush(fp_) == 0 && synced(fileno(fp_));
     good = (std::fclose(fp_) == 0) && good;
     fp_ = nullptr;
     if (kind_ == Kind::direct) return good;
