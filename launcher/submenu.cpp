@@ -42,14 +42,15 @@ bool allDizEmpty() {
 
 int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
+// A hang-up ends the wait: no release will come after it.
 void waitRelease() {
     do QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
-    while (mouseL || mouseC || mouseR);
+    while ((mouseL || mouseC || mouseR) && !hangupRequested());
 }
 
 // The command of this pass: a waiting key upper-cased, else the button pressed; 'Z' is none.
-int readCommand() {
-    if (kbhit()) {
+int readCommand(bool keyWaiting) {
+    if (keyWaiting) {
         int c = getch();
         if (c == 0) {
             getch();
@@ -128,8 +129,9 @@ void submenu() {
     if (mouseButtons) ShowMouseCursor();
     while (!doneFlag) {
         if (mouseButtons) QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
-        if (!kbhit() && (!mouseButtons || (!mouseL && !mouseR))) continue;
-        int userinput = readCommand();
+        const bool keyWaiting = kbhit();
+        if (!keyWaiting && (!mouseButtons || (!mouseL && !mouseR))) continue;
+        int userinput = readCommand(keyWaiting);
         if (mouseButtons) {
             HideMouseCursor();
             waitRelease();

@@ -1,0 +1,153 @@
+// The emulator launch, with a stand-in emulator that records what it was given: its arguments,
+// its standard input and the option files it found beside it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dos/console.h"
+#include "dos/virtual.h"
+#include "launcher/zl_scrn.h"
+#include "launcher/zuxl.h"
+#include "tests/unit/launcher_fixture.h"
+#include "tests/unit/screen_fixture.h"
+
+using namespace dos;
+using launchertest::readFile;
+using launchertest::writeFile;
+
+namespace {
+
+constexpr const char* fakeEmulator =
+    "#!/bin/sh\n"
+    "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.txt\n"
+    "cat > stdin.txt\n"
+    "[ -f zux-dos.cfg ] && cp zux-dos.cfg seen.cfg\n"
+    "[ -f zux-dos.gfc ] && cp zux-dos.gfc seen.gfc\n"
+    "exit 0\n";
+
+class RunZux : public launchertest::LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        writeFile("zux-dos.exe", fakeEmulator);
+        ::chmod("zux-dos.exe", 0755);
+        exeName = "zux-dos.exe";
+        gamePath = ".\\";
+        exePass = " ";
+        launchertest::addGame("AAA.GB");
+        game = launchertest::addGame("GAME1.GB");
+        current = game;
+        filldefault(0);
+    }
+
+    gbfile* game = nullptr;
+};
+
+TEST_F(RunZux, UsersOptionFileIsAsideDuringTheRunAndBackAfterIt) {
+    struct Case {
+        const char* name;
+        const char* userFile;    // nullptr: none
+        const char* oldBackup;   // nullptr: none
+        const char* backupSeen;  // by the emulator
+        const char* fileAfter;
+    };
+    const std::vector<Case> cases = {
+        {"no option file", nullptr, nullptr, "<none>", "<none>"},
+        {"the user's file", "-vp 500\r\n", nullptr, "-vp 500\r\n", "-vp 500\r\n"},
+        {"a backup left by an interrupted run", "-vp 500\r\n", "-vp 700\r\n", "-vp 700\r\n", "-vp 700\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"zux-dos.cfg", "zux-dos.gfc", "seen.cfg", "seen.gfc"}) std::filesystem::remove(f);
+        if (c.userFile) writeFile("zux-dos.cfg", c.userFile);
+        if (c.oldBackup) writeFile("zux-dos.gfc", c.oldBackup);
+        mainset.vperiod = "100";
+        runzux();
+        EXPECT_EQ(readFile("seen.cfg"), "-vp 100\r\n");
+        EXPECT_EQ(readFile("seen.gfc"), c.backupSeen);
+        EXPECT_EQ(readFile("zux-dos.cfg"), c.fileAfter);
+        EXPECT_EQ(readFile("zux-dos.gfc"), "<none>");
+    }
+}
+
+TEST_F(RunZux, EmulatorGetsTheLaunchersArgumentsThenTheCartridgeAndTheLineY) {
+    exePass = " A B ";
+    runzux();
+    EXPECT_EQ(readFile("args.txt"), "A\nB\n./GAME1.GB\n");
+    EXPECT_EQ(readFile("stdin.txt"), "y\n");
+}
+
+TEST_F(RunZux, OnlyTheCurrentGamesActiveCodesAreWrittenInSlotOrder) {
+    first->next->genieCode[0] = "OTHER-1";
+    first->next->genieActive[0] = 1;
+    const char* codes[10] = {"C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9"};
+    for (int slot = 0; slot < 10; ++slot) game->genieCode[slot] = codes[slot];
+    game->genieActive[5] = 1;
+    game->genieActive[2] = 1;
+    runzux();
+    EXPECT_EQ(readFile("seen.cfg"), "-cheat C2\r\n-cheat C5\r\n");
+}
+
+TEST_F(RunZux, AfterTheRunTheBackgroundMainFrameAndSubmenuFrameAreRedrawn) {
+    runzux();
+    EXPECT_EQ(virt::text(15, 1, 5), "Z U X");
+    EXPECT_EQ(virt::text(7, 4, 1), "┌");
+    EXPECT_EQ(virt::text(9, 14, 5), "E[x]i");
+    EXPECT_EQ(virt::text(29, 8, 16), std::string(16, ' '));  // no status box left over
+    EXPECT_TRUE(screentest::parked());
+}
+
+TEST_F(RunZux, AProgramThatCannotStartIsReportedAndTheUsersFileStillComesBack) {
+    struct Case {
+        const char* name;
+        const char* program;
+    };
+    writeFile("noexec.exe", fakeEmulator);
+    ::chmod("noexec.exe", 0644);
+    for (const Case& c : {Case{"missing", "missing.exe"}, Case{"not executable", "noexec.exe"}}) {
+        SCOPED_TRACE(c.name);
+        exeName = c.program;
+        const std::string optionFile = newname(c.program, "cfg").str();
+        writeFile(optionFile, "-vp 500\r\n");
+
+        // The script ends while the message waits for its key.
+        EXPECT_THROW(runzux(), virt::ScriptExhausted);
+        const std::string message = std::string("Can't run ") + c.program;
+        EXPECT_EQ(virt::text(29, 8, static_cast<int>(message.size())), message);
+
+        virt::keys("k");
+        runzux();
+        EXPECT_EQ(virt::pending(), 0);
+        EXPECT_EQ(readFile(optionFile), "-vp 500\r\n");
+        EXPECT_EQ(readFile(newname(c.program, "gfc").str()), "<none>");
+        EXPECT_EQ(readFile("args.txt"), "<none>");
+    }
+}
+
+TEST_F(RunZux, EnterInTheCodeMenuRunsTheGameAndClosesBothBoxes) {
+    bkscreen();
+    mainmenu();
+    const Screen before = screen();
+    virt::keys("\r\r");
+    submenu();
+    EXPECT_EQ(virt::pending(), 0);
+    EXPECT_EQ(readFile("args.txt"), "./GAME1.GB\n");
+    EXPECT_TRUE(screen() == before);
+
+    // X in the code menu goes back to the submenu, which stays open.
+    virt::keys("\rx");
+    EXPECT_THROW(submenu(), virt::ScriptExhausted);
+    EXPECT_EQ(virt::text(54, 4, 8), "GAME1.GB");
+    EXPECT_NE(virt::text(54, 3, 10), "Game Genie");
+}
+
+TEST_F(RunZux, CodeMenuReturnsOneAfterARun) {
+    virt::keys("\r");
+    EXPECT_EQ(geniemenu(), 1);
+    EXPECT_EQ(readFile("stdin.txt"), "y\n");
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The game submenu on the virtual console: its box, the commands and what they store.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "dos/console.h"
+#include "dos/mouse.h"
+#include "dos/virtual.h"
+#include "launcher/zl_scrn.h"
+#include "launcher/zuxl.h"
+#include "tests/unit/launcher_fixture.h"
+#include "tests/unit/screen_fixture.h"
+
+using namespace dos;
+using launchertest::readFile;
+
+namespace {
+
+std::string rule(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "─";
+    return s;
+}
+
+class Submenu : public launchertest::LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        exeName = "zux-dos.exe";
+        gamePath = ".\\";
+        game = launchertest::addGame("GAME1.GB");
+        current = game;
+        filldefault(0);
+    }
+
+    // A screen full of marks, so that a restore that misses a cell shows.
+    static Screen patterned() {
+        for (int row = 1; row <= 24; ++row) {
+            gotoxy(1, row);
+            textattr(row % 16);
+            for (int col = 1; col <= 80; ++col) putch('a' + (row * 80 + col) % 26);
+        }
+        return screen();
+    }
+
+    gbfile* game = nullptr;
+};
+
+TEST_F(Submenu, BoxShowsFrameLabelsAndTheGamesValues) {
+    game->gameDiz[0] = "Line one";
+    game->gameDiz[3] = "Last line";
+    drawsub();
+    updatesub();
+    const std::vector<std::string> expected = {
+        "┌────────────────────────────────────────────┤ GAME1.GB    ├┐",
+        "│ [E]dit Description                                        │",
+        "│ Line one                                                  │",
+        "│                                                           │",
+        "│                                                           │",
+        "│ Last line                                                 │",
+        "├───────────────────────────────────────────────────────────┤",
+        "│ [G]IF File                                                │",
+        "│ ZUX-DOS.GIF                                               │",
+        "├────────────────┬────────────────────┬─────────────────────┤",
+        "│ E[x]it submenu │ [S]ave Game Config │ [CR] = GG Code Menu │",
+        "└────────────────┴────────────────────┴─────────────────────┘",
+    };
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(virt::text(7, 4 + i, 61), expected[i]) << "row " << 4 + i;
+    EXPECT_TRUE(screentest::parked());
+
+    EXPECT_TRUE(screentest::attrRun(7, 4, 46, 0x1E));
+    EXPECT_TRUE(screentest::attrRun(54, 4, 8, 0x1B));
+    for (int row : {6, 7, 8, 9, 12}) EXPECT_TRUE(screentest::attrRun(9, row, 57, 0x70)) << row;
+    EXPECT_TRUE(screentest::attrRun(66, 6, 2, 0x1E));
+    // Each label: bracket, key, bracket.
+    for (auto [col, row, keyLength] : std::vector<std::tuple<int, int, int>>{
+             {9, 5, 1}, {9, 11, 1}, {10, 14, 1}, {26, 14, 1}, {47, 14, 2}}) {
+        EXPECT_EQ(virt::attr(col, row), 0x13) << col << "," << row;
+        EXPECT_TRUE(screentest::attrRun(col + 1, row, keyLength, 0x1F)) << col << "," << row;
+        EXPECT_EQ(virt::attr(col + 1 + keyLength, row), 0x13) << col << "," << row;
+    }
+    EXPECT_TRUE(screentest::attrRun(51, 14, 16, 0x1E));
+    // Shadow: right of rows 5–15 and under the box, one row down and two columns over.
+    EXPECT_EQ(virt::attr(68, 4), 0);
+    for (int row = 5; row <= 15; ++row) EXPECT_TRUE(screentest::attrRun(68, row, 2, 0x08)) << row;
+    EXPECT_EQ(virt::attr(8, 16), 0);
+    EXPECT_TRUE(screentest::attrRun(9, 16, 61, 0x08));
+}
+
+TEST_F(Submenu, GameWithoutDescriptionShowsOnlyItsNameWhereAnotherGamesLinesStood) {
+    drawsub();
+    game->gameDiz[1] = "Stale text of another game";
+    updatesub();
+    gbfile* plain = launchertest::addGame("PLAIN.GB");
+    current = plain;
+    updatesub();
+    EXPECT_EQ(virt::text(9, 6, 57), std::string("PLAIN.GB") + std::string(49, ' '));
+    for (int row = 7; row <= 9; ++row) EXPECT_EQ(virt::text(9, row, 57), std::string(57, ' ')) << row;
+}
+
+TEST_F(Submenu, DescriptionEditIsStoredOnlyWhenConfirmed) {
+    struct Case {
+        const char* answer;
+        std::vector<std::string> stored;
+    };
+    const std::vector<std::string> before = {"Old one", "", "Third", "Fourth"};
+    for (const Case& c : {Case{"y", {"Old new", "", "Third", "Fourth!"}}, Case{"n", before}}) {
+        SCOPED_TRACE(c.answer);
+        for (int i = 0; i < 4; ++i) game->gameDiz[i] = before[i];
+        virt::keys("e");
+        virt::keys("\b\b\bnew\r");  // line 0 changed
+        virt::keys("typed\x1b");     // Esc gives line 1 back its empty text
+        virt::keys("\r");            // line 2 kept
+        virt::keys("!\r");           // line 3 extended
+        virt::keys(c.answer);
+        virt::keys("x");
+        submenu();
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(game->gameDiz[i].str(), c.stored[i]) << "line " << i;
+        EXPECT_EQ(virt::pending(), 0);
+    }
+}
+
+TEST_F(Submenu, BackgroundNameIsStoredInUpperCaseWhenConfirmed) {
+    struct Case {
+        const char* typed;
+        const char* answer;
+        const char* stored;
+    };
+    const std::string erase(11, '\b');  // the default name has 11 characters
+    for (const Case& c : {Case{"pic.gif", "y", "PIC.GIF"}, Case{"", "y", ""},
+                          Case{"pic.gif", "n", "ZUX-DOS.GIF"}}) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.answer);
+        mainset.bground = "ZUX-DOS.GIF";
+        virt::keys("g" + erase + c.typed + "\r" + c.answer + "x");
+        submenu();
+        EXPECT_EQ(mainset.bground.str(), c.stored);
+    }
+}
+
+TEST_F(Submenu, SaveWritesTheGameOptionFileAndKeepsTheMessageUpUntilAKey) {
+    mainset.vperiod = "100";
+    mainset.color0 = "RED";
+    virt::keys("sy");
+    // The script ends while the saved-file message waits for its key.
+    EXPECT_THROW(submenu(), virt::ScriptExhausted);
+    EXPECT_EQ(readFile("GAME1.dat"), "-vp 100\r\n-c0 red\r\n");
+    EXPECT_EQ(virt::text(20, 8, 41), "┌" + rule(39) + "┐");
+    EXPECT_EQ(virt::text(20, 10, 41), "└" + rule(39) + "┘");
+    EXPECT_EQ(virt::text(20, 9, 41), "│     GAME1.DAT    saved hit a key.     │");
+    EXPECT_TRUE(screentest::attrRun(21, 9, 39, 0x1F));
+    EXPECT_TRUE(screentest::attrRun(61, 9, 2, 0x08));
+    EXPECT_TRUE(screentest::attrRun(22, 11, 41, 0x08));
+
+    // Refused: nothing is written.
+    std::filesystem::remove("GAME1.dat");
+    virt::keys("snx");
+    submenu();
+    EXPECT_EQ(readFile("GAME1.dat"), "<none>");
+}
+
+TEST_F(Submenu, SaveConfirmedByAClickWaitsForANewPress) {
+    screentest::start(true);
+    virt::click(26, 14);  // [S]
+    // "Y" of the question, the button held a moment: it is still down when the question ends.
+    virt::mousePress(43, 9);
+    virt::mousePress(43, 9);
+    virt::mouseRelease(43, 9);
+    EXPECT_THROW(submenu(), virt::ScriptExhausted);
+    EXPECT_EQ(virt::text(39, 9, 16), "saved hit a key.");
+    EXPECT_NE(readFile("GAME1.dat"), "<none>");
+}
+
+TEST_F(Submenu, OnlyExitCommandsLeaveAndLeavingRestoresTheScreen) {
+    struct Case {
+        const char* name;
+        std::function<void()> script;
+        bool leaves;
+    };
+    const std::vector<Case> cases = {
+        {"X", [] { virt::keys("X"); }, true},
+        {"x", [] { virt::keys("x"); }, true},
+        {"Esc", [] { virt::keys("\x1b"); }, true},
+        {"click on [x]", [] { virt::click(11, 14); }, true},
+        {"right click anywhere", [] { virt::click(1, 1, 'R'); }, true},
+        {"centre click on [x]", [] { virt::click(11, 14, 'C'); }, false},
+        {"left click outside the labels", [] { virt::click(30, 8); }, false},
+        {"cursor key", [] { virt::extendedKey(scan::left); }, false},
+        {"function key", [] { virt::extendedKey(scan::f1); }, false},
+        {"other letter", [] { virt::keys("q"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screentest::start(true);
+        const Screen before = patterned();
+        c.script();
+        if (c.leaves) {
+            submenu();
+            EXPECT_EQ(virt::pending(), 0);
+            EXPECT_TRUE(screen() == before);
+            int col, row;
+            EXPECT_FALSE(mousePointerCell(col, row));
+        } else {
+            EXPECT_THROW(submenu(), virt::ScriptExhausted);
+            EXPECT_EQ(virt::text(54, 4, 8), "GAME1.GB");
+        }
+    }
+}
+
+}  // namespace
