@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "dos/backend.h"
 #include "dos/console.h"
@@ -23,7 +24,8 @@ namespace {
 
 bool isExecutableFile(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
 // Writes the whole text to fd, ignoring a reader that has gone (EPIPE).
@@ -34,6 +36,40 @@ void feed(int fd, std::string_view text) {
         if (n <= 0) break;
         text.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+const int parentIgnores[] = {SIGINT, SIGQUIT, SIGPIPE};
+
+// Ignores parentIgnores until restore(), keeping the actions that were there.
+class SignalsIgnored {
+public:
+    SignalsIgnored() {
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        for (std::size_t i = 0; i < std::size(parentIgnores); ++i)
+            ::sigaction(parentIgnores[i], &ignore, &old_[i]);
+    }
+    void restore() {
+        for (std::size_t i = 0; i < std::size(parentIgnores); ++i)
+            ::sigaction(parentIgnores[i], &old_[i], nullptr);
+    }
+
+private:
+    struct sigaction old_[std::size(parentIgnores)];
+};
+
+// The child starts with no signal blocked and the default action for every signal we ignore,
+// whatever the console backend has set up for itself.
+void childSignals(posix_spawnattr_t& attr) {
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int sig : parentIgnores) sigaddset(&defaults, sig);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 }
 
 }  // namespace
@@ -83,21 +119,23 @@ RunResult runProgram(std::string_view program, const std::vector<std::string>& a
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attr;
+    childSignals(attr);
 
     present();
     backend::suspend();
+    // While the program runs, a Ctrl-C or Ctrl-Backslash on the terminal is meant for it, not
+    // for us (as with system()); a program that never reads its input must not stop us with
+    // SIGPIPE. The child gets the default actions back.
+    SignalsIgnored ignored;
     pid_t pid = -1;
-    int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
     ::close(pipeFds[0]);
     if (rc == 0) {
-        // A child that never reads its input must not stop us with SIGPIPE.
-        struct sigaction ignore{}, old{};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGPIPE, &ignore, &old);
         feed(pipeFds[1], stdinText);
         ::close(pipeFds[1]);
-        ::sigaction(SIGPIPE, &old, nullptr);
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
@@ -107,6 +145,7 @@ RunResult runProgram(std::string_view program, const std::vector<std::string>& a
         ::close(pipeFds[1]);
         result.error = std::strerror(rc);
     }
+    ignored.restore();
     backend::resume();
     mouseReleaseAll();
     invalidateScreen();
