@@ -1,0 +1,42 @@
+#include "dos/mousedecode.h"
+
+namespace dos {
+namespace {
+
+constexpr int wheelBit = 64, extraButtonBit = 128;
+constexpr int noButton = 3;
+
+}  // namespace
+
+bool MouseDecoder::apply(int code, int x, int y, bool release, MouseState& out) {
+    if (code < 0 || x < 1 || y < 1) return false;
+    if (code & (wheelBit | extraButtonBit)) return false;
+    int button = code & 3;  // the modifier bits (4, 8, 16) do not matter to the driver
+    if (button == noButton) {
+        // An X10 release, or motion with nothing held: whatever we thought was down is up,
+        // which also heals a release the terminal never sent (pointer left the window).
+        held.left = held.centre = held.right = false;
+    } else {
+        // A press, a release, or motion with the button held (which heals a lost press).
+        bool down = !release;
+        if (button == 0) held.left = down;
+        if (button == 1) held.centre = down;
+        if (button == 2) held.right = down;
+    }
+    held.col = x;
+    held.row = y;
+    out = held;
+    return true;
+}
+
+bool MouseDecoder::sgr(int code, int x, int y, bool release, MouseState& out) {
+    return apply(code, x, y, release, out);
+}
+
+bool MouseDecoder::x10(unsigned char code, unsigned char x, unsigned char y, MouseState& out) {
+    // Coordinates beyond what one byte can carry arrive as 0; they are off our screen anyway.
+    if (code < 32 || x <= 32 || y <= 32) return false;
+    return apply(code - 32, x - 32, y - 32, false, out);
+}
+
+}  // namespace dos
