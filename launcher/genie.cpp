@@ -26,10 +26,10 @@ struct HitArea {
     char command;
 };
 constexpr HitArea hitAreas[] = {
-    {88, 32, 104, 32, '0'},    {88, 40, 104, 40, '1'},    {88, 48, 104, 48, '2'},
-    {88, 56, 104, 56, '3'},    {88, 64, 104, 64, '4'},    {88, 72, 104, 72, '5'},
-    {88, 80, 104, 80, '6'},    {88, 88, 104, 88, '7'},    {88, 96, 104, 96, '8'},
-    {88, 104, 104, 104, '9'},  {104, 120, 120, 120, 'X'}, {216, 120, 232, 120, 'E'},
+    {88, 32, 104, 32, '0'},   {88, 40, 104, 40, '1'},    {88, 48, 104, 48, '2'},
+    {88, 56, 104, 56, '3'},   {88, 64, 104, 64, '4'},    {88, 72, 104, 72, '5'},
+    {88, 80, 104, 80, '6'},   {88, 88, 104, 88, '7'},    {88, 96, 104, 96, '8'},
+    {88, 104, 104, 104, '9'}, {104, 120, 120, 120, 'X'}, {216, 120, 232, 120, 'E'},
     {360, 120, 384, 120, 13},
 };
 
@@ -40,7 +40,9 @@ void writeField(int col, int row, int width, std::string_view text) {
     for (int i = static_cast<int>(text.size()); i < width; ++i) putch(' ');
 }
 
-int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+int upper(int c) {
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
 
 // A hang-up ends the wait: no release will come after it.
 void waitRelease() {
@@ -94,7 +96,8 @@ void editCode() {
 
     gettext(20, 7, 62, 11, smallbuffer);
     if (confirm("Save GG code & diz?")) {
-        for (char* p = temp[0].data(); *p; ++p) *p = static_cast<char>(upper(static_cast<unsigned char>(*p)));
+        for (char* p = temp[0].data(); *p; ++p)
+            *p = static_cast<char>(upper(static_cast<unsigned char>(*p)));
         current->genieCode[editnum] = temp[0];
         current->genieDiz[editnum] = temp[1];
         // A slot without a code must not reach the emulator as an empty "-cheat" line.

@@ -22,7 +22,7 @@ struct HitArea {
     char command;
 };
 constexpr HitArea hitAreas[] = {
-    {64, 32, 80, 32, 'E'},     {64, 80, 80, 80, 'G'},     {72, 104, 88, 104, 'X'},
+    {64, 32, 80, 32, 'E'},     {64, 80, 80, 80, 'G'},    {72, 104, 88, 104, 'X'},
     {200, 104, 216, 104, 'S'}, {368, 104, 392, 104, 13},
 };
 
@@ -40,7 +40,9 @@ bool allDizEmpty() {
     return true;
 }
 
-int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+int upper(int c) {
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
 
 // A hang-up ends the wait: no release will come after it.
 void waitRelease() {
@@ -84,7 +86,8 @@ void editBackground() {
     getinput(temp, 12, 9, fieldWidth);
     gettext(26, 7, 53, 11, smallbuffer);
     if (confirm("Save GIF file name")) {
-        for (char* p = temp.data(); *p; ++p) *p = static_cast<char>(upper(static_cast<unsigned char>(*p)));
+        for (char* p = temp.data(); *p; ++p)
+            *p = static_cast<char>(upper(static_cast<unsigned char>(*p)));
         mainset.bground = temp;
     }
     puttext(26, 7, 53, 11, smallbuffer);
@@ -137,15 +140,24 @@ void submenu() {
             waitRelease();
         }
         switch (userinput) {
-            case 'E': editDescription(); break;
-            case 'G': editBackground(); break;
-            case 'S': saveGameConfig(gbCfg); break;
+            case 'E':
+                editDescription();
+                break;
+            case 'G':
+                editBackground();
+                break;
+            case 'S':
+                saveGameConfig(gbCfg);
+                break;
             case 13:
                 if (geniemenu()) doneFlag = 1;
                 break;
             case 'X':
-            case 27: doneFlag = 1; break;
-            default: break;
+            case 27:
+                doneFlag = 1;
+                break;
+            default:
+                break;
         }
         updatesub();
         if (mouseButtons) {

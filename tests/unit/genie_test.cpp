@@ -18,7 +18,7 @@ using namespace dos;
 namespace {
 
 class Genie : public launchertest::LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         game = launchertest::addGame("GAME1.GB");
@@ -53,7 +53,8 @@ TEST_F(Genie, BoxShowsFrameAndEverySlot) {
         "│  E[x]it Menu  │ [E]dit a code  │  [CR] = run ZUX-DOS  │",
         "└───────────────┴────────────────┴──────────────────────┘",
     };
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(virt::text(10, 3 + i, 57), expected[i]) << "row " << 3 + i;
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(virt::text(10, 3 + i, 57), expected[i]) << "row " << 3 + i;
     EXPECT_TRUE(screentest::parked());
 
     EXPECT_TRUE(screentest::attrRun(54, 3, 11, 0x1B));
@@ -126,7 +127,8 @@ TEST_F(Genie, EditStoresTheCodeInUpperCaseOnlyWhenConfirmed) {
         {"number prompt cancelled", "e\x1b", 4, "", "", 0},
         {"a blank typed in a code", "e4ab cd\r\ry", 4, "ABCD", "", 0},
         {"code of a slot that is on emptied", "e3\b\b\b\b\b\b\b\r\ry", 3, "", "Lives", 0},
-        {"description of a slot that is on changed", "e3\r\b\b\b\b\bJumps\ry", 3, "0A1-B2C", "Jumps", 1},
+        {"description of a slot that is on changed", "e3\r\b\b\b\b\bJumps\ry", 3, "0A1-B2C",
+         "Jumps", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +167,8 @@ TEST_F(Genie, SlotsShowTheStoredStateAgainAfterEachCommand) {
         virt::keys(c.script);
         // The script ends while the menu waits for its next command.
         EXPECT_THROW(geniemenu(), virt::ScriptExhausted);
-        EXPECT_EQ(virt::text(c.col, c.row, static_cast<int>(dos::utf8ToCp437(c.shown).size())), c.shown);
+        EXPECT_EQ(virt::text(c.col, c.row, static_cast<int>(dos::utf8ToCp437(c.shown).size())),
+                  c.shown);
     }
 }
 

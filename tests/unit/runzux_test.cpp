@@ -29,7 +29,7 @@ constexpr const char* fakeEmulator =
     "exit 0\n";
 
 class RunZux : public launchertest::LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         writeFile("zux-dos.exe", fakeEmulator);
@@ -57,11 +57,13 @@ TEST_F(RunZux, UsersOptionFileIsAsideDuringTheRunAndBackAfterIt) {
     const std::vector<Case> cases = {
         {"no option file", nullptr, nullptr, "<none>", "<none>"},
         {"the user's file", "-vp 500\r\n", nullptr, "-vp 500\r\n", "-vp 500\r\n"},
-        {"a backup left by an interrupted run", "-vp 500\r\n", "-vp 700\r\n", "-vp 700\r\n", "-vp 700\r\n"},
+        {"a backup left by an interrupted run", "-vp 500\r\n", "-vp 700\r\n", "-vp 700\r\n",
+         "-vp 700\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* f : {"zux-dos.cfg", "zux-dos.gfc", "seen.cfg", "seen.gfc"}) std::filesystem::remove(f);
+        for (const char* f : {"zux-dos.cfg", "zux-dos.gfc", "seen.cfg", "seen.gfc"})
+            std::filesystem::remove(f);
         if (c.userFile) writeFile("zux-dos.cfg", c.userFile);
         if (c.oldBackup) writeFile("zux-dos.gfc", c.oldBackup);
         mainset.vperiod = "100";

@@ -27,7 +27,7 @@ std::string rule(int n) {
 }
 
 class Submenu : public launchertest::LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         exeName = "zux-dos.exe";
@@ -69,7 +69,8 @@ TEST_F(Submenu, BoxShowsFrameLabelsAndTheGamesValues) {
         "│ E[x]it submenu │ [S]ave Game Config │ [CR] = GG Code Menu │",
         "└────────────────┴────────────────────┴─────────────────────┘",
     };
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(virt::text(7, 4 + i, 61), expected[i]) << "row " << 4 + i;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(virt::text(7, 4 + i, 61), expected[i]) << "row " << 4 + i;
     EXPECT_TRUE(screentest::parked());
 
     EXPECT_TRUE(screentest::attrRun(7, 4, 46, 0x1E));
@@ -99,7 +100,8 @@ TEST_F(Submenu, GameWithoutDescriptionShowsOnlyItsNameWhereAnotherGamesLinesStoo
     current = plain;
     updatesub();
     EXPECT_EQ(virt::text(9, 6, 57), std::string("PLAIN.GB") + std::string(49, ' '));
-    for (int row = 7; row <= 9; ++row) EXPECT_EQ(virt::text(9, row, 57), std::string(57, ' ')) << row;
+    for (int row = 7; row <= 9; ++row)
+        EXPECT_EQ(virt::text(9, row, 57), std::string(57, ' ')) << row;
 }
 
 TEST_F(Submenu, DescriptionEditIsStoredOnlyWhenConfirmed) {
@@ -113,9 +115,9 @@ TEST_F(Submenu, DescriptionEditIsStoredOnlyWhenConfirmed) {
         for (int i = 0; i < 4; ++i) game->gameDiz[i] = before[i];
         virt::keys("e");
         virt::keys("\b\b\bnew\r");  // line 0 changed
-        virt::keys("typed\x1b");     // Esc gives line 1 back its empty text
-        virt::keys("\r");            // line 2 kept
-        virt::keys("!\r");           // line 3 extended
+        virt::keys("typed\x1b");    // Esc gives line 1 back its empty text
+        virt::keys("\r");           // line 2 kept
+        virt::keys("!\r");          // line 3 extended
         virt::keys(c.answer);
         virt::keys("x");
         submenu();
