@@ -1,0 +1,459 @@
+// Sessions of the main screen's command loop on the virtual console: keys and clicks in, the
+// selection, the option values and the cells out.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dos/console.h"
+#include "dos/virtual.h"
+#include "launcher/mousefnc.h"
+#include "launcher_fixture.h"
+#include "screen_fixture.h"
+
+using namespace dos;
+using launchertest::addGame;
+using launchertest::writeFile;
+
+namespace {
+
+std::string gameName(int position) {
+    return "GAME" + std::string(1, char('0' + position / 10)) + char('0' + position % 10) + ".GB";
+}
+
+// The 8 cells of the list slot that shows the game at that list position on a page starting
+// at list column firstColumn.
+std::string slotText(int position, int firstColumn) {
+    int slot = position - 1 - 10 * firstColumn;
+    return virt::text(39 + 9 * (slot / 10), 5 + slot % 10, 8);
+}
+
+class MainLoop : public launchertest::LauncherTest {
+protected:
+    // The screen as start-up leaves it: n games (GAME01.GB …), the first selected, its options
+    // loaded; GAME01 and the last game have option files with their own volume.
+    void start(int n, bool withMouse = false) {
+        launchertest::resetLauncherGlobals();
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            std::filesystem::remove_all(entry.path());
+        screentest::start(withMouse);
+        exeName = "ZUX.EXE";
+        gamePath = "";
+        writeFile("GAME01.dat", "-volume 3\n");
+        if (n > 1) writeFile(gameName(n).substr(0, 6) + ".dat", "-volume 5\n");
+        first = new gbfile{};
+        for (int i = 1; i <= n; ++i) addGame(gameName(i));
+        numofgames = static_cast<int16_t>(n);
+        current = first->next ? first->next : first;
+        filldefault(0);
+        filldefault(1);
+        mainmenu();
+        if (mouseButtons) ShowMouseCursor();
+        curpos = updateMenu(0, numofgames, 0);
+    }
+    // Runs the loop on the script given so far: true when the loop ended (exit confirmed),
+    // false when the script ran out while the screen waited.
+    bool run() {
+        try {
+            mainloop(numofgames, curpos);
+            return true;
+        } catch (const virt::ScriptExhausted&) {
+            return false;
+        }
+    }
+    // A click and one idle step at the same cell, so that a poll between commands finds the
+    // pointer where the click left it.
+    static void clickAt(int col, int row, char button = 'L') {
+        virt::click(col, row, button);
+        virt::mouseMove(col, row);
+    }
+    static void scans(const std::vector<int>& codes) {
+        for (int c : codes) virt::extendedKey(c);
+    }
+    // The page column and row of the highlighted slot, or (-1, -1).
+    static std::pair<int, int> highlight() {
+        for (int col = 39; col <= 73; ++col)
+            for (int row = 5; row <= 14; ++row)
+                if (virt::attr(col, row) == 0x04) return {(col - 39) / 9, row};
+        return {-1, -1};
+    }
+
+    int16_t numofgames = 0;
+    int16_t curpos = 40;
+};
+
+}  // namespace
+
+TEST_F(MainLoop, EveryEditKeyEditsItsFieldsInEitherCase) {
+    struct Case {
+        const char* keys;
+        std::vector<std::pair<Text<7> settings::*, const char*>> fields;
+        int row;  // where the first edited value is redrawn
+    } cases[] = {
+        {"b5\r6\r7\r", {{&settings::bright, "05"}, {&settings::sbright, "06"}, {&settings::wbright, "07"}}, 4},
+        {"F5\r", {{&settings::ifreq, "605"}}, 9},
+        {"h5\r6\r", {{&settings::scheme, "05"}, {&settings::sscheme, "06"}}, 10},
+        {"I5\r", {{&settings::video, "05"}}, 16},
+        {"l\b\b9\r", {{&settings::volume, "9"}}, 17},
+        {"S5\r", {{&settings::sound, "15"}}, 12},
+        {"t5\r", {{&settings::stereo, "15"}}, 13},
+        {"U5\r", {{&settings::uperiod, "25"}}, 15},
+        {"v\b\b\b\b\b32000\r", {{&settings::vperiod, "32000"}}, 18},
+        {"w5\r", {{&settings::swapbuttons, "05"}}, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        start(3);
+        virt::keys(c.keys);
+        EXPECT_FALSE(run());
+        for (auto [field, value] : c.fields) EXPECT_EQ((mainset.*field).str(), value);
+        std::string shown = std::string(c.fields[0].second) + "      ";
+        EXPECT_EQ(virt::text(29, c.row, 6), shown.substr(0, 6));
+        EXPECT_EQ(current->gameName.str(), "GAME01.GB");
+    }
+}
+
+TEST_F(MainLoop, DelayAndCrcToggle) {
+    struct Case {
+        const char* keys;
+        int16_t before, after;
+        bool crc;
+    } cases[] = {{"e", 1, 0, false}, {"E", 0, 1, false}, {"e", 2, 0, false}, {"ee", 1, 1, false},
+                 {"r", 1, 0, true},  {"R", 0, 1, true},  {"R", -1, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys + std::string(c.crc ? " crc" : " delay"));
+        start(1);
+        (c.crc ? mainset.crc : mainset.delay) = c.before;
+        virt::keys(c.keys);
+        EXPECT_FALSE(run());
+        EXPECT_EQ(c.crc ? mainset.crc : mainset.delay, c.after);
+        EXPECT_EQ(virt::text(29, c.crc ? 7 : 8, 3), c.after == 1 ? "YES" : "NO ");
+    }
+}
+
+TEST_F(MainLoop, DefaultResetsTheValuesWithoutAQuestion) {
+    start(2);
+    ASSERT_EQ(mainset.volume.str(), "3");
+    virt::keys("d");
+    EXPECT_FALSE(run());
+    EXPECT_EQ(mainset.volume.str(), "10");
+    EXPECT_EQ(virt::text(29, 17, 3), "10 ");
+    EXPECT_EQ(virt::text(29, 8, 1), "Y");  // no box was left over the screen
+}
+
+TEST_F(MainLoop, RightAndLeftPageThroughFiftyGames) {
+    // After each prefix of Right ×4, Left: the selection, the page's first list column and
+    // the page column that shows the selection.
+    struct Case {
+        int presses, selected, firstColumn, pageColumn;
+    } cases[] = {{1, 11, 0, 1}, {2, 21, 0, 2}, {3, 31, 0, 3}, {4, 41, 1, 3}, {5, 31, 1, 2}};
+    const std::vector<int> script = {scan::right, scan::right, scan::right, scan::right, scan::left};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.presses);
+        start(50);
+        scans({script.begin(), script.begin() + c.presses});
+        EXPECT_FALSE(run());
+        EXPECT_EQ(current->gameName.str(), gameName(c.selected));
+        EXPECT_EQ(virt::text(39, 5, 6), gameName(10 * c.firstColumn + 1).substr(0, 6));
+        EXPECT_EQ(highlight(), std::make_pair(c.pageColumn, 5));
+        EXPECT_EQ(slotText(c.selected, c.firstColumn), gameName(c.selected).substr(0, 6) + "  ");
+        int marker = 40 + static_cast<int>((c.selected - 1) / 10 / 4.0 * 32);
+        EXPECT_EQ(virt::text(marker, 15, 1), "■");
+    }
+}
+
+TEST_F(MainLoop, RightStopsAtTheLastGame) {
+    start(25);
+    scans(std::vector<int>(17, scan::down));
+    virt::extendedKey(scan::right);
+    EXPECT_FALSE(run());
+    EXPECT_EQ(current->gameName.str(), "GAME25.GB");
+    EXPECT_EQ(highlight(), std::make_pair(2, 9));
+    EXPECT_EQ(virt::text(72, 15, 1), "■");
+    EXPECT_EQ(mainset.volume.str(), "5");
+}
+
+TEST_F(MainLoop, SteppingAtAnEndStaysButReloadsTheOptions) {
+    // The volume was edited to 9; the step that cannot move still reloads the game's options.
+    struct Case {
+        std::vector<int> before;
+        int step;
+        const char* selected;
+        const char* volume;
+    } cases[] = {
+        {{}, scan::up, "GAME01.GB", "3"},
+        {{}, scan::left, "GAME01.GB", "3"},
+        {{scan::down, scan::down}, scan::down, "GAME03.GB", "5"},
+        {{scan::down}, scan::right, "GAME03.GB", "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        start(3);
+        scans(c.before);
+        virt::keys("l\b\b9\r");
+        virt::extendedKey(c.step);
+        EXPECT_FALSE(run());
+        EXPECT_EQ(current->gameName.str(), c.selected);
+        EXPECT_EQ(mainset.volume.str(), c.volume);
+    }
+}
+
+TEST_F(MainLoop, ColourChoiceEditsTheChosenColourInUpperCase) {
+    start(1);
+    Screen before = screen();
+    virt::keys("ca\b\b\b\b\b\b\b#00ff00\r");
+    EXPECT_FALSE(run());
+    EXPECT_EQ(mainset.wcolor2.str(), "#00FF00");
+    EXPECT_EQ(virt::text(8, 14, 9), "#00FF00  ");
+    for (auto* field : {&mainset.color0, &mainset.scolor3, &mainset.wcolor1, &mainset.wcolor3})
+        EXPECT_EQ(field->str(), "DEFAULT");
+    // The digit box is gone.
+    EXPECT_TRUE(screentest::untouchedOutside(before, 8, 14, 16, 14));
+}
+
+TEST_F(MainLoop, ColourChoiceCancelledChangesNothing) {
+    for (const char* keys : {"C\x1b", "c\x1b"}) {
+        start(1);
+        settings old = mainset;
+        Screen before = screen();
+        virt::keys(keys);
+        EXPECT_FALSE(run());
+        EXPECT_EQ(std::memcmp(&old, &mainset, sizeof old), 0);
+        EXPECT_EQ(screen(), before);
+    }
+}
+
+TEST_F(MainLoop, ExitQuestion) {
+    struct Case {
+        const char* keys;
+        bool ends;
+    } cases[] = {{"\x1bn", false}, {"xN", false}, {"\x1b\x1b", false}, {"\x1by", true}, {"XY", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        start(2);
+        Screen before = screen();
+        virt::keys(c.keys);
+        EXPECT_EQ(run(), c.ends);
+        EXPECT_EQ(screen(), before);
+    }
+}
+
+TEST_F(MainLoop, EnterOpensTheSubmenuOnlyForAGame) {
+    start(0);
+    Screen before = screen();
+    virt::keys("\r");
+    EXPECT_FALSE(run());
+    EXPECT_EQ(screen(), before);
+
+    start(2);
+    virt::keys("\r");
+    EXPECT_FALSE(run());
+    EXPECT_NE(virt::rowText(14).find("it submenu"), std::string::npos);
+}
+
+TEST_F(MainLoop, ReferenceScreensTakeTheWholeClosingKey) {
+    // Opened with F1 or F2 and closed with an extended key, which the loop must not see again;
+    // then a new key reaches the main screen.
+    struct Case {
+        int open, close;
+        const char* title;
+    } cases[] = {{scan::f1, scan::f2, "Help"}, {scan::f2, scan::f1, "Colour Screen"},
+                 {scan::f1, scan::down, "Help"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        start(3);
+        Screen before = screen();
+        virt::extendedKey(c.open);
+        EXPECT_FALSE(run());
+        EXPECT_NE(virt::rowText(3).find(c.title), std::string::npos);
+
+        start(3);
+        virt::extendedKey(c.open);
+        virt::extendedKey(c.close);
+        EXPECT_FALSE(run());
+        EXPECT_EQ(screen(), before);
+        EXPECT_EQ(current->gameName.str(), "GAME01.GB");
+        virt::keys("e");
+        EXPECT_FALSE(run());
+        EXPECT_EQ(mainset.delay, 0);
+    }
+}
+
+TEST_F(MainLoop, EachMouseAreaGivesItsCommand) {
+    // 25 games; GAME01 selected unless the steps before the click move on. The marker stands
+    // at column 40 for GAME01 and at column 56 for GAME11.
+    using Check = std::function<void()>;
+    auto edited = [](Text<7> settings::* field, const char* value) {
+        return [=] { EXPECT_EQ((mainset.*field).str(), value); };
+    };
+    auto selected = [](int position) {
+        return [=] { EXPECT_EQ(current->gameName.str(), gameName(position)); };
+    };
+    auto shows = [](int row, const char* text) {
+        return [=] { EXPECT_NE(virt::rowText(row).find(text), std::string::npos) << virt::rowText(row); };
+    };
+    struct Case {
+        int col, row;
+        int downsBefore;
+        const char* keysAfter;
+        Check check;
+    } cases[] = {
+        {40, 19, 0, "", shows(8, "Exit ZUX Launcher")},
+        {50, 19, 0, "", [] { EXPECT_EQ(mainset.volume.str(), "10"); }},
+        {60, 19, 0, "", shows(14, "it submenu")},
+        {10, 3, 0, "1\b\b\b\b\b\b\bred\r", [] { EXPECT_EQ(mainset.color1.str(), "RED"); }},
+        {21, 4, 0, "5\r\r\r", edited(&settings::bright, "05")},
+        {24, 7, 0, "", [] { EXPECT_EQ(mainset.crc, 0); }},
+        {22, 8, 0, "", [] { EXPECT_EQ(mainset.delay, 0); }},
+        {24, 9, 0, "5\r", edited(&settings::ifreq, "605")},
+        {23, 10, 0, "5\r\r", edited(&settings::scheme, "05")},
+        {23, 12, 0, "5\r", edited(&settings::sound, "15")},
+        {22, 13, 0, "5\r", edited(&settings::stereo, "15")},
+        {24, 14, 0, "5\r", edited(&settings::swapbuttons, "05")},
+        {21, 15, 0, "5\r", edited(&settings::uperiod, "25")},
+        {22, 16, 0, "5\r", edited(&settings::video, "05")},
+        {25, 17, 0, "5\r", edited(&settings::volume, "35")},
+        {21, 18, 0, "5\r", edited(&settings::vperiod, "100005")},
+        {42, 17, 0, "", shows(3, "Help")},
+        {53, 17, 0, "", shows(3, "Colour Screen")},
+        {41, 15, 0, "", selected(11)},
+        {73, 15, 0, "", selected(11)},
+        {57, 15, 10, "", selected(21)},
+        {39, 15, 10, "", selected(1)},
+        {55, 15, 10, "", selected(1)},
+        {46, 14, 0, "", selected(10)},
+        {48, 5, 0, "", selected(11)},
+        {64, 10, 0, "", selected(25)},  // an empty slot after the last game
+        {66, 5, 0, "", selected(25)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("click at column " + std::to_string(c.col) + ", row " + std::to_string(c.row));
+        start(25, true);
+        scans(std::vector<int>(c.downsBefore, scan::down));
+        clickAt(c.col, c.row);
+        virt::keys(c.keysAfter);
+        EXPECT_FALSE(run());
+        c.check();
+    }
+}
+
+TEST_F(MainLoop, ClicksOutsideEveryAreaDoNothing) {
+    struct Case {
+        int col, row, downsBefore;
+    } cases[] = {{40, 15, 0}, {56, 15, 10}, {47, 5, 0}, {56, 10, 0}, {65, 14, 0},
+                 {1, 1, 0},   {38, 19, 0},  {43, 19, 0}, {7, 3, 0},  {74, 15, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("click at column " + std::to_string(c.col) + ", row " + std::to_string(c.row));
+        start(25, true);
+        scans(std::vector<int>(c.downsBefore, scan::down));
+        EXPECT_FALSE(run());
+        Screen before = screen();
+        settings old = mainset;
+        std::string selection = current->gameName.str();
+
+        start(25, true);
+        scans(std::vector<int>(c.downsBefore, scan::down));
+        clickAt(c.col, c.row);
+        EXPECT_FALSE(run());
+        EXPECT_EQ(screen(), before);
+        EXPECT_EQ(current->gameName.str(), selection);
+        EXPECT_EQ(std::memcmp(&old, &mainset, sizeof old), 0);
+    }
+}
+
+TEST_F(MainLoop, SecondClickOnAGameOpensItsSubmenu) {
+    start(10, true);
+    scans({scan::down, scan::down});
+    clickAt(39, 11);
+    EXPECT_FALSE(run());
+    EXPECT_EQ(current->gameName.str(), "GAME07.GB");
+    EXPECT_EQ(highlight(), std::make_pair(0, 11));
+    EXPECT_EQ(virt::rowText(14).find("it submenu"), std::string::npos);
+
+    start(10, true);
+    scans({scan::down, scan::down});
+    clickAt(39, 11);
+    clickAt(39, 11);
+    EXPECT_FALSE(run());
+    EXPECT_NE(virt::rowText(14).find("it submenu"), std::string::npos);
+}
+
+TEST_F(MainLoop, ListClickCountsFromTheFirstShownColumn) {
+    // Right ×4 scrolls the page of 50 games to start at list column 1.
+    start(50, true);
+    scans({scan::right, scan::right, scan::right, scan::right});
+    clickAt(39, 5);
+    EXPECT_FALSE(run());
+    EXPECT_EQ(current->gameName.str(), "GAME11.GB");
+    EXPECT_EQ(highlight(), std::make_pair(0, 5));
+    clickAt(73, 14);
+    EXPECT_FALSE(run());
+    EXPECT_EQ(current->gameName.str(), "GAME50.GB");
+}
+
+TEST_F(MainLoop, WithoutGamesAClickOrEnterOpensNothing) {
+    start(0, true);
+    Screen before = screen();
+    clickAt(39, 5);
+    virt::keys("\r");
+    clickAt(62, 19);
+    EXPECT_FALSE(run());
+    EXPECT_EQ(screen(), before);
+    EXPECT_EQ(current, first);
+}
+
+TEST_F(MainLoop, HeldButtonGivesOneCommand) {
+    // Held on the scroll bar right of the marker, or on [e]: one step of 10, one toggle.
+    start(50, true);
+    for (int i = 0; i < 40; ++i) virt::mousePress(60, 15);
+    clickAt(60, 15);
+    for (int i = 0; i < 41; ++i) virt::mousePress(23, 8);
+    clickAt(23, 8);
+    EXPECT_FALSE(run());
+    EXPECT_EQ(current->gameName.str(), "GAME11.GB");
+    EXPECT_EQ(mainset.delay, 0);
+
+    // Nothing happens before the button comes up.
+    start(1, true);
+    for (int i = 0; i < 40; ++i) virt::mousePress(23, 8);
+    EXPECT_FALSE(run());
+    EXPECT_EQ(mainset.delay, 1);
+}
+
+TEST_F(MainLoop, ClickedReferenceScreenIgnoresTheHeldClick) {
+    // The [F1] or [F2] click is still held when its screen opens.
+    struct Case {
+        int col;
+        std::function<void()> after;
+        bool closes;
+    } cases[] = {
+        {40, [] { virt::mouseRelease(40, 17); }, false},
+        {54, [] { virt::mouseRelease(54, 17); }, false},
+        {40, [] { virt::mouseRelease(40, 17); virt::click(10, 10, 'C'); }, false},
+        {40, [] { virt::mouseRelease(40, 17); clickAt(10, 10); }, true},
+        {54, [] { virt::mouseRelease(54, 17); clickAt(40, 17, 'R'); }, true},
+        {40, [] { virt::mouseRelease(40, 17); virt::keys("q"); }, true},
+    };
+    for (const Case& c : cases) {
+        start(3, true);
+        Screen before = screen();
+        virt::mousePress(c.col, 17);
+        for (int i = 0; i < 3; ++i) virt::mousePress(c.col, 17);
+        c.after();
+        EXPECT_FALSE(run());
+        if (c.closes) {
+            EXPECT_EQ(screen(), before);
+        } else {
+            EXPECT_EQ(virt::text(27, 19, 26), "Press any key to continue.");
+        }
+    }
+}
+
+TEST_F(MainLoop, HangupEndsTheLoop) {
+    start(2, true);
+    virt::hangup();
+    EXPECT_TRUE(run());
+}
