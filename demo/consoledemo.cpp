@@ -89,8 +89,10 @@ int main() {
         if (dos::kbhit()) {
             int key = dos::getch();
             if (key == 'q' || key == 'Q') break;
-            if (key == 0) std::snprintf(text, sizeof text, "key 0 %d", dos::getch());
-            else std::snprintf(text, sizeof text, "key %d", key);
+            if (key == 0)
+                std::snprintf(text, sizeof text, "key 0 %d", dos::getch());
+            else
+                std::snprintf(text, sizeof text, "key %d", key);
             echo(13, text);
         }
         if (!mouse) continue;

@@ -13,11 +13,19 @@ constexpr unsigned char esc = 0x1B;
 // Longer than any key or mouse report; a sequence that runs on is swallowed to its end.
 constexpr std::size_t maxParams = 32;
 
-InputEvent key(int byte) { return {InputEvent::Kind::key, byte, {}}; }
-InputEvent extended(int scanCode) { return {InputEvent::Kind::extended, scanCode, {}}; }
+InputEvent key(int byte) {
+    return {InputEvent::Kind::key, byte, {}};
+}
+InputEvent extended(int scanCode) {
+    return {InputEvent::Kind::extended, scanCode, {}};
+}
 
-bool isFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
-bool isParam(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
+bool isFinal(unsigned char b) {
+    return b >= 0x40 && b <= 0x7E;
+}
+bool isParam(unsigned char b) {
+    return b >= 0x20 && b <= 0x3F;
+}
 
 // The n-th number of a parameter string "a;b;c"; missing or empty ones are fallback.
 int paramAt(std::string_view params, int n, int fallback) {
@@ -35,42 +43,78 @@ int paramAt(std::string_view params, int n, int fallback) {
 // The VT220 style keys, ESC [ n ~ (rxvt also ends them in $, ^ or @ for the modifiers).
 int tildeKey(int n) {
     switch (n) {
-        case 1: case 7: return scan::home;
-        case 2: return scan::ins;
-        case 3: return scan::del;
-        case 4: case 8: return scan::end;
-        case 5: return scan::pgUp;
-        case 6: return scan::pgDn;
-        case 11: return scan::f1;
-        case 12: return scan::f2;
-        case 13: return scan::f3;
-        case 14: return scan::f4;
-        case 15: return scan::f5;
-        case 17: return scan::f6;
-        case 18: return scan::f7;
-        case 19: return scan::f8;
-        case 20: return scan::f9;
-        case 21: return scan::f10;
-        case 23: return scan::f11;
-        case 24: return scan::f12;
-        default: return 0;
+        case 1:
+        case 7:
+            return scan::home;
+        case 2:
+            return scan::ins;
+        case 3:
+            return scan::del;
+        case 4:
+        case 8:
+            return scan::end;
+        case 5:
+            return scan::pgUp;
+        case 6:
+            return scan::pgDn;
+        case 11:
+            return scan::f1;
+        case 12:
+            return scan::f2;
+        case 13:
+            return scan::f3;
+        case 14:
+            return scan::f4;
+        case 15:
+            return scan::f5;
+        case 17:
+            return scan::f6;
+        case 18:
+            return scan::f7;
+        case 19:
+            return scan::f8;
+        case 20:
+            return scan::f9;
+        case 21:
+            return scan::f10;
+        case 23:
+            return scan::f11;
+        case 24:
+            return scan::f12;
+        default:
+            return 0;
     }
 }
 
 // The final letter of ESC [ … x or ESC O x that names a cursor or function key.
 int letterKey(char final) {
     switch (final) {
-        case 'A': case 'a': return scan::up;
-        case 'B': case 'b': return scan::down;
-        case 'C': case 'c': return scan::right;
-        case 'D': case 'd': return scan::left;
-        case 'H': return scan::home;
-        case 'F': return scan::end;
-        case 'P': return scan::f1;
-        case 'Q': return scan::f2;
-        case 'R': return scan::f3;
-        case 'S': return scan::f4;
-        default: return 0;
+        case 'A':
+        case 'a':
+            return scan::up;
+        case 'B':
+        case 'b':
+            return scan::down;
+        case 'C':
+        case 'c':
+            return scan::right;
+        case 'D':
+        case 'd':
+            return scan::left;
+        case 'H':
+            return scan::home;
+        case 'F':
+            return scan::end;
+        case 'P':
+            return scan::f1;
+        case 'Q':
+            return scan::f2;
+        case 'R':
+            return scan::f3;
+        case 'S':
+            return scan::f4;
+        default:
+            return 0;
     }
 }
 
@@ -91,15 +135,25 @@ void KeyDecoder::feed(std::string_view bytes, InputEvents& out) {
 
 void KeyDecoder::feed(unsigned char byte, InputEvents& out) {
     switch (state) {
-        case State::ground: ground(byte, out); break;
-        case State::escape: escape(byte, out); break;
-        case State::csi: csi(byte, out); break;
-        case State::ss3: ss3(byte, out); break;
+        case State::ground:
+            ground(byte, out);
+            break;
+        case State::escape:
+            escape(byte, out);
+            break;
+        case State::csi:
+            csi(byte, out);
+            break;
+        case State::ss3:
+            ss3(byte, out);
+            break;
         case State::linuxFunction:
             // The Linux console's F1–F5: ESC [ [ A … ESC [ [ E.
             state = State::ground;
-            if (byte >= 'A' && byte <= 'E') out.push_back(extended(scan::f1 + (byte - 'A')));
-            else if (byte == esc) state = State::escape;
+            if (byte >= 'A' && byte <= 'E')
+                out.push_back(extended(scan::f1 + (byte - 'A')));
+            else if (byte == esc)
+                state = State::escape;
             break;
         case State::x10:
             // Three raw bytes, whatever their value.
@@ -183,8 +237,10 @@ void KeyDecoder::csi(unsigned char byte, InputEvents& out) {
     } else if (byte == '$' && !params.empty() && params[0] >= '0' && params[0] <= '9') {
         finishCsi('$', out);
     } else if (isParam(byte)) {
-        if (params.size() < maxParams) params += static_cast<char>(byte);
-        else overlong = true;
+        if (params.size() < maxParams)
+            params += static_cast<char>(byte);
+        else
+            overlong = true;
     } else if (isFinal(byte)) {
         finishCsi(static_cast<char>(byte), out);
     } else {
@@ -238,8 +294,12 @@ void KeyDecoder::finishCsi(char final, InputEvents& out) {
 
 void deliver(const InputEvent& event) {
     switch (event.kind) {
-        case InputEvent::Kind::key: queueKey(event.code); break;
-        case InputEvent::Kind::extended: queueExtendedKey(event.code); break;
+        case InputEvent::Kind::key:
+            queueKey(event.code);
+            break;
+        case InputEvent::Kind::extended:
+            queueExtendedKey(event.code);
+            break;
         case InputEvent::Kind::mouse: {
             const MouseState& m = event.mouse;
             mouseReport(m.col, m.row, m.left, m.centre, m.right);

@@ -22,7 +22,7 @@ struct InputEvent {
 using InputEvents = std::vector<InputEvent>;
 
 class KeyDecoder {
-public:
+   public:
     // utf8: the terminal sends UTF-8; otherwise its bytes above 127 are Latin-1.
     KeyDecoder() = default;
     explicit KeyDecoder(bool utf8) : utf8(utf8) {}
@@ -40,7 +40,7 @@ public:
     // Forgets a half-read sequence and the buttons held (after a child program ran).
     void reset();
 
-private:
+   private:
     enum class State { ground, escape, csi, ss3, linuxFunction, x10, utf8 };
     void ground(unsigned char byte, InputEvents& out);
     void escape(unsigned char byte, InputEvents& out);

@@ -15,7 +15,7 @@ struct MouseState {
 // Keeps the buttons held between reports: a report names at most one button, and an X10
 // release names none.
 class MouseDecoder {
-public:
+   public:
     // An SGR report's three numbers and whether it ended in 'm'. False for a report that
     // carries nothing for the driver (wheel, extra buttons, no position).
     bool sgr(int code, int x, int y, bool release, MouseState& out);
@@ -23,7 +23,7 @@ public:
     bool x10(unsigned char code, unsigned char x, unsigned char y, MouseState& out);
     void reset() { held = {}; }
 
-private:
+   private:
     bool apply(int code, int x, int y, bool release, MouseState& out);
     MouseState held;
 };

@@ -8,12 +8,18 @@
 namespace dos {
 
 // The ANSI colour number (0–7) of the low three bits of a CGA colour.
-constexpr int ansiFromCga(int cga) { return (cga & 2) | ((cga & 1) << 2) | ((cga & 4) >> 2); }
+constexpr int ansiFromCga(int cga) {
+    return (cga & 2) | ((cga & 1) << 2) | ((cga & 4) >> 2);
+}
 
 // The SGR code that selects CGA colour 0–15 as foreground: 30–37, or 90–97 when bright.
-constexpr int sgrForeground(int cga) { return (cga & 8 ? 90 : 30) + ansiFromCga(cga); }
+constexpr int sgrForeground(int cga) {
+    return (cga & 8 ? 90 : 30) + ansiFromCga(cga);
+}
 // The SGR code that selects CGA colour 0–15 as background: 40–47, or 100–107 when bright.
-constexpr int sgrBackground(int cga) { return (cga & 8 ? 100 : 40) + ansiFromCga(cga); }
+constexpr int sgrBackground(int cga) {
+    return (cga & 8 ? 100 : 40) + ansiFromCga(cga);
+}
 
 // One escape sequence that sets both colours of an attribute byte (foreground + 16 × background).
 // boldBright is for the Linux console, which shows a bright foreground as bold and has no bright

@@ -2,6 +2,7 @@
 // knows; everything else is ours: the frame output (changed cells only, colours as SGR codes,
 // code page 437 as UTF-8), mouse reporting, the keys ncurses leaves raw, and the restore of the
 // terminal on every way out.
+
 // Functions only: ncurses' macros (getch, timeout …) would clash with the console's names.
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -13,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -59,9 +61,9 @@ struct Terminal {
     // What the terminal shows: the last flushed cells, the colours and the cursor.
     Screen shown{};
     bool shownValid = false;
-    int attr = -1;              // -1: unknown
-    int col = 0, row = 0;       // the terminal's cursor, 0: unknown
-    int cursorOn = -1;          // -1: unknown
+    int attr = -1;         // -1: unknown
+    int col = 0, row = 0;  // the terminal's cursor, 0: unknown
+    int cursorOn = -1;     // -1: unknown
     std::string modesOn, modesOff, civis, cnorm, smcup;
     std::array<std::string, 256> glyphs;
     std::array<bool, 256> glyphResync{};  // the glyph may not be one column wide
@@ -115,8 +117,12 @@ void onStopRequest(int) {
     errno = saved;
 }
 
-void onHangupSignal(int) { hangupSignal = 1; }
-void onContinue(int) { continued = 1; }
+void onHangupSignal(int) {
+    hangupSignal = 1;
+}
+void onContinue(int) {
+    continued = 1;
+}
 
 void onTerminate() {
     emergencyRestore();
@@ -124,10 +130,12 @@ void onTerminate() {
     std::abort();
 }
 
-void onExit() { emergencyRestore(); }
+void onExit() {
+    emergencyRestore();
+}
 
 void handle(int sig, void (*handler)(int)) {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = handler;
     sa.sa_flags = SA_RESTART;  // poll() still returns early, which is what the flags need
     sigemptyset(&sa.sa_mask);
@@ -196,7 +204,10 @@ void buildGlyphs(bool utf8) {
             appendUtf8(g, cp437Glyphs[b]);
             term.glyphResync[b] = ::wcwidth(static_cast<wchar_t>(cp437Glyphs[b])) != 1;
         } else {
-            g = b < 0x20 ? asciiLow[b] : b == 0x7F ? '^' : b < 0x80 ? static_cast<char>(b) : asciiHigh[b - 0x80];
+            g = b < 0x20    ? asciiLow[b]
+                : b == 0x7F ? '^'
+                : b < 0x80  ? static_cast<char>(b)
+                            : asciiHigh[b - 0x80];
             term.glyphResync[b] = false;
         }
     }
@@ -238,7 +249,8 @@ void buildStrings() {
     term.smcup = capability("smcup");
     std::string smkx = capability("smkx"), rmkx = capability("rmkx");
     term.modesOn = smkx + (term.mouse ? std::string(mouseOn) : std::string());
-    term.modesOff = (term.mouse ? std::string(mouseOff) : std::string()) + "\x1b[0m" + term.cnorm + rmkx;
+    term.modesOff =
+        (term.mouse ? std::string(mouseOff) : std::string()) + "\x1b[0m" + term.cnorm + rmkx;
     std::string restore = term.modesOff + capability("rmcup");
     restoreLength = std::min(restore.size(), sizeof restoreText);
     std::memcpy(restoreText, restore.data(), restoreLength);
@@ -265,27 +277,62 @@ int scanFromCurses(int ch) {
         return n < 10 ? scan::f1 + n : n == 10 ? scan::f11 : scan::f12;
     }
     switch (ch) {
-        case KEY_UP: case KEY_SR: return scan::up;
-        case KEY_DOWN: case KEY_SF: return scan::down;
-        case KEY_LEFT: case KEY_SLEFT: return scan::left;
-        case KEY_RIGHT: case KEY_SRIGHT: return scan::right;
-        case KEY_HOME: case KEY_SHOME: case KEY_A1: return scan::home;
-        case KEY_END: case KEY_SEND: case KEY_C1: return scan::end;
-        case KEY_PPAGE: case KEY_SPREVIOUS: case KEY_A3: return scan::pgUp;
-        case KEY_NPAGE: case KEY_SNEXT: case KEY_C3: return scan::pgDn;
-        case KEY_IC: case KEY_SIC: return scan::ins;
-        case KEY_DC: case KEY_SDC: return scan::del;
-        default: break;
+        case KEY_UP:
+        case KEY_SR:
+            return scan::up;
+        case KEY_DOWN:
+        case KEY_SF:
+            return scan::down;
+        case KEY_LEFT:
+        case KEY_SLEFT:
+            return scan::left;
+        case KEY_RIGHT:
+        case KEY_SRIGHT:
+            return scan::right;
+        case KEY_HOME:
+        case KEY_SHOME:
+        case KEY_A1:
+            return scan::home;
+        case KEY_END:
+        case KEY_SEND:
+        case KEY_C1:
+            return scan::end;
+        case KEY_PPAGE:
+        case KEY_SPREVIOUS:
+        case KEY_A3:
+            return scan::pgUp;
+        case KEY_NPAGE:
+        case KEY_SNEXT:
+        case KEY_C3:
+            return scan::pgDn;
+        case KEY_IC:
+        case KEY_SIC:
+            return scan::ins;
+        case KEY_DC:
+        case KEY_SDC:
+            return scan::del;
+        default:
+            break;
     }
     // Keys with modifiers that terminfo names by extended capabilities (kUP5, kDC3, …).
     const char* name = keyname(ch);
     std::string_view n = name ? name : "";
-    struct Named { std::string_view prefix; int scanCode; };
-    for (Named k : {Named{"kUP", scan::up}, {"kDN", scan::down}, {"kLFT", scan::left},
-                    {"kRIT", scan::right}, {"kHOM", scan::home}, {"kEND", scan::end},
-                    {"kPRV", scan::pgUp}, {"kNXT", scan::pgDn}, {"kIC", scan::ins},
+    struct Named {
+        std::string_view prefix;
+        int scanCode;
+    };
+    for (Named k : {Named{"kUP", scan::up},
+                    {"kDN", scan::down},
+                    {"kLFT", scan::left},
+                    {"kRIT", scan::right},
+                    {"kHOM", scan::home},
+                    {"kEND", scan::end},
+                    {"kPRV", scan::pgUp},
+                    {"kNXT", scan::pgDn},
+                    {"kIC", scan::ins},
                     {"kDC", scan::del}})
-        if (n.size() > k.prefix.size() && n.substr(0, k.prefix.size()) == k.prefix) return k.scanCode;
+        if (n.size() > k.prefix.size() && n.substr(0, k.prefix.size()) == k.prefix)
+            return k.scanCode;
     return 0;
 }
 
@@ -306,9 +353,12 @@ void takeCursesKey(int ch) {
     // A key ncurses decoded whole ends whatever we held half-read.
     InputEvents dropped;
     term.decoder.timeout(dropped);
-    if (ch == KEY_BACKSPACE) term.events.push_back({InputEvent::Kind::key, 8, {}});
-    else if (ch == KEY_ENTER) term.events.push_back({InputEvent::Kind::key, 13, {}});
-    else if (int scanCode = scanFromCurses(ch)) term.events.push_back({InputEvent::Kind::extended, scanCode, {}});
+    if (ch == KEY_BACKSPACE)
+        term.events.push_back({InputEvent::Kind::key, 8, {}});
+    else if (ch == KEY_ENTER)
+        term.events.push_back({InputEvent::Kind::key, 13, {}});
+    else if (int scanCode = scanFromCurses(ch))
+        term.events.push_back({InputEvent::Kind::extended, scanCode, {}});
 }
 
 bool deliverEvents() {
@@ -537,7 +587,9 @@ bool pump(int timeoutMs) {
     return any;
 }
 
-bool mouseAvailable() { return term.open ? term.mouse : offersMouse(false); }
+bool mouseAvailable() {
+    return term.open ? term.mouse : offersMouse(false);
+}
 
 void suspend() {
     if (!term.open) return;

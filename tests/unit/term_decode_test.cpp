@@ -61,15 +61,26 @@ TEST(KeyDecoder, BytesBecomeDosKeyCodes) {
         {"F1 on the Linux console", "\x1b[[A", false, {0, scan::f1}},
         {"F2 as SS3", "\x1bOQ", false, {0, scan::f2}},
         {"F2 as VT220", "\x1b[12~", false, {0, scan::f2}},
-        {"F10, F11, F12", "\x1b[21~\x1b[23~\x1b[24~", false, {0, scan::f10, 0, scan::f11, 0, scan::f12}},
-        {"arrows as CSI", "\x1b[A\x1b[B\x1b[C\x1b[D", false,
+        {"F10, F11, F12",
+         "\x1b[21~\x1b[23~\x1b[24~",
+         false,
+         {0, scan::f10, 0, scan::f11, 0, scan::f12}},
+        {"arrows as CSI",
+         "\x1b[A\x1b[B\x1b[C\x1b[D",
+         false,
          {0, scan::up, 0, scan::down, 0, scan::right, 0, scan::left}},
-        {"arrows as SS3", "\x1bOA\x1bOB\x1bOC\x1bOD", false,
+        {"arrows as SS3",
+         "\x1bOA\x1bOB\x1bOC\x1bOD",
+         false,
          {0, scan::up, 0, scan::down, 0, scan::right, 0, scan::left}},
         {"Ctrl-Up is Up", "\x1b[1;5A", false, {0, scan::up}},
-        {"Home and End, both forms", "\x1b[H\x1b[1~\x1b[F\x1b[4~", false,
+        {"Home and End, both forms",
+         "\x1b[H\x1b[1~\x1b[F\x1b[4~",
+         false,
          {0, scan::home, 0, scan::home, 0, scan::end, 0, scan::end}},
-        {"PgUp PgDn Ins Del", "\x1b[5~\x1b[6~\x1b[2~\x1b[3~", false,
+        {"PgUp PgDn Ins Del",
+         "\x1b[5~\x1b[6~\x1b[2~\x1b[3~",
+         false,
          {0, scan::pgUp, 0, scan::pgDn, 0, scan::ins, 0, scan::del}},
         {"lone Esc after the delay", "\x1b", true, {27}},
         {"lone Esc waits for the delay", "\x1b", false, {}},
@@ -157,6 +168,7 @@ TEST(Sgr, CgaColoursInAnsiOrder) {
         EXPECT_EQ(sgrBackground(c), foreground[c] + 10) << "colour " << c;
     }
     EXPECT_EQ(sgrSequence(0x1E), "\x1b[93;44m");
-    EXPECT_EQ(sgrSequence(0x9C, true), "\x1b[1;31;44m");  // Linux console: bold, no bright background
+    // The Linux console: bright as bold, no bright background.
+    EXPECT_EQ(sgrSequence(0x9C, true), "\x1b[1;31;44m");
     EXPECT_EQ(sgrSequence(0x07, true), "\x1b[22;37;40m");
 }
