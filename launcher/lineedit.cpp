@@ -16,7 +16,9 @@ constexpr int escKey = 27;
 
 // Control codes would end up in the launcher file, where a line feed splits a record in two;
 // only printable code page 437 characters are taken into a field.
-bool storable(int c) { return c >= 32 && c != 127; }
+bool storable(int c) {
+    return c >= 32 && c != 127;
+}
 
 }  // namespace
 

@@ -16,7 +16,9 @@ dos::MouseRegs call(int16_t function, int16_t cx = 0, int16_t dx = 0) {
 
 }  // namespace
 
-int16_t FindMouseDriver() { return dos::mouseVector() != 0 ? 1 : 0; }
+int16_t FindMouseDriver() {
+    return dos::mouseVector() != 0 ? 1 : 0;
+}
 
 int16_t InitMouseDriver() {
     dos::MouseRegs regs = call(0);
@@ -28,13 +30,20 @@ void SetMouseCursorLimits(int16_t xmin, int16_t ymin, int16_t xmax, int16_t ymax
     call(8, ymin, ymax);
 }
 
-void ShowMouseCursor() { call(1); }
+void ShowMouseCursor() {
+    call(1);
+}
 
-void HideMouseCursor() { call(2); }
+void HideMouseCursor() {
+    call(2);
+}
 
-void PutMouseCursor(int16_t xpos, int16_t ypos) { call(4, xpos, ypos); }
+void PutMouseCursor(int16_t xpos, int16_t ypos) {
+    call(4, xpos, ypos);
+}
 
-void QueryMouse(int16_t& xpos, int16_t& ypos, int16_t& lbutton, int16_t& cbutton, int16_t& rbutton) {
+void QueryMouse(int16_t& xpos, int16_t& ypos, int16_t& lbutton, int16_t& cbutton,
+                int16_t& rbutton) {
     dos::MouseRegs regs = call(3);
     xpos = regs.cx;
     ypos = regs.dx;

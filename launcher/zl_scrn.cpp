@@ -30,6 +30,17 @@ void park() {
     gotoxy(80, 24);
 }
 
+void say(int attr, std::string_view text) {
+    textattr(attr);
+    cputs(text);
+}
+
+// One upper-case hexadecimal digit, as the digit box shows its range and value.
+void sayHex(int attr, int value) {
+    textattr(attr);
+    cprintf("%1X", value);
+}
+
 void repeat(int times, std::string_view cell) {
     for (int i = 0; i < times; ++i) cputs(cell);
 }
@@ -65,9 +76,13 @@ void centred(int left, int right, int row, int attr, std::string_view text) {
     writeat(left + (room > 0 ? room / 2 : 0), row, attr, text);
 }
 
-bool anyButton() { return mouseL || mouseC || mouseR; }
+bool anyButton() {
+    return mouseL || mouseC || mouseR;
+}
 
-void pollMouse() { QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR); }
+void pollMouse() {
+    QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
+}
 
 // The release wait; a hang-up ends it, since no more releases will come.
 void releaseWait() {
@@ -75,7 +90,9 @@ void releaseWait() {
     while (anyButton() && !hangupRequested());
 }
 
-int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+int upper(int c) {
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
 
 // One key, upper-cased; an extended key is read whole and gives 0.
 int readKey() {
@@ -91,6 +108,20 @@ int readKey() {
 void dialogbox(int bottom, std::string_view astring) {
     box(26, 7, 50, bottom);
     writeat(29, 8, highlightAttr, astring);
+}
+
+// The letter a key or a press stands for in the yes/no box; 0 for a press elsewhere.
+int confirmLetter() {
+    bool key = true;
+    if (mouseButtons != 0) {
+        pollMouse();
+        while (!(key = kbhit()) && !mouseL && !mouseR) pollMouse();
+    }
+    if (key) return readKey();
+    if (mouseR) return 'N';
+    if (MouseInBox(328, 64, 336, 64)) return 'Y';  // "[" and "Y"
+    if (MouseInBox(352, 64, 360, 64)) return 'N';  // "N" and "]"
+    return 0;
 }
 
 int hexValue(int c) {
@@ -119,8 +150,7 @@ void hotkey(std::string_view key) {
 void waitinput(bool releaseFirst, bool centreCounts) {
     bool key = true;
     if (mouseButtons != 0) {
-        if (releaseFirst) releaseWait();
-        else pollMouse();
+        releaseFirst ? releaseWait() : pollMouse();
         while (!(key = kbhit()) && !mouseL && !mouseR && !(centreCounts && mouseC)) pollMouse();
     }
     if (key) readKey();
@@ -191,60 +221,36 @@ void abox(std::string_view astring) {
 int16_t confirm(std::string_view astring) {
     dialogbox(10, astring);
     writeat(26, 9, frameAttr, "│  Are you sure "_cp);
-    textattr(accentAttr);
-    cputs("[");
-    textattr(highlightAttr);
-    cputs("Y");
-    textattr(accentAttr);
-    cputs("/");
-    textattr(highlightAttr);
-    cputs("N");
-    textattr(accentAttr);
-    cputs("]");
-    textattr(frameAttr);
-    cputs("?  │"_cp);
+    say(accentAttr, "[");
+    say(highlightAttr, "Y");
+    say(accentAttr, "/");
+    say(highlightAttr, "N");
+    say(accentAttr, "]");
+    say(frameAttr, "?  │"_cp);
     park();
 
-    const bool mouse = mouseButtons != 0;
-    if (mouse) ShowMouseCursor();
+    if (mouseButtons != 0) ShowMouseCursor();
     int16_t answer = -1;
     while (answer < 0) {
-        bool key = true;
-        if (mouse) {
-            pollMouse();
-            while (!(key = kbhit()) && !mouseL && !mouseR) pollMouse();
-        }
-        int c = 0;
-        if (key) c = readKey();
-        else if (mouseR) c = 'N';
-        else if (MouseInBox(328, 64, 336, 64)) c = 'Y';
-        else if (MouseInBox(352, 64, 360, 64)) c = 'N';
+        int c = confirmLetter();
         if (c == escKey || c == 'N') answer = 0;
-        else if (c == 'Y') answer = 1;
+        if (c == 'Y') answer = 1;
     }
-    if (mouse) HideMouseCursor();
+    if (mouseButtons != 0) HideMouseCursor();
     return answer;
 }
 
 int16_t getnumber(int16_t begin, int16_t end, std::string_view astring) {
     dialogbox(10, astring);
     writeat(26, 9, frameAttr, "│ Enter number "_cp);
-    textattr(accentAttr);
-    cputs("[");
-    textattr(highlightAttr);
-    cprintf("%1X", begin);
-    textattr(accentAttr);
-    cputs("-");
-    textattr(highlightAttr);
-    cprintf("%1X", end);
-    textattr(accentAttr);
-    cputs("]");
-    textattr(frameAttr);
-    cputs(": ");
-    textattr(fieldAttr);
-    cputs(" ");
-    textattr(frameAttr);
-    cputs(" │"_cp);
+    say(accentAttr, "[");
+    sayHex(highlightAttr, begin);
+    say(accentAttr, "-");
+    sayHex(highlightAttr, end);
+    say(accentAttr, "]");
+    say(frameAttr, ": ");
+    say(fieldAttr, " ");
+    say(frameAttr, " │"_cp);
     park();
 
     for (;;) {
@@ -257,8 +263,8 @@ int16_t getnumber(int16_t begin, int16_t end, std::string_view astring) {
         if (c == escKey) return 99;
         int value = hexValue(c);
         if (value >= 0 && value >= begin && value <= end) {
-            writeat(48, 9, fieldAttr, "");
-            cprintf("%1X", value);
+            gotoxy(48, 9);
+            sayHex(fieldAttr, value);
             park();
             return static_cast<int16_t>(value);
         }

@@ -128,12 +128,14 @@ TEST(Confirm, AnswersFromClicksOnItsCells) {
         char expect;  // 'Y', 'N', or '-' for ignored
     };
     const Case cases[] = {
-        {42, 9, 'L', 'Y'}, {43, 9, 'L', 'Y'}, {44, 9, 'L', '-'}, {45, 9, 'L', 'N'}, {46, 9, 'L', 'N'},
-        {41, 9, 'L', '-'}, {47, 9, 'L', '-'}, {43, 8, 'L', '-'}, {43, 10, 'L', '-'}, {5, 20, 'L', '-'},
-        {5, 20, 'R', 'N'}, {43, 9, 'R', 'N'}, {43, 9, 'C', '-'},
+        {42, 9, 'L', 'Y'},  {43, 9, 'L', 'Y'}, {44, 9, 'L', '-'}, {45, 9, 'L', 'N'},
+        {46, 9, 'L', 'N'},  {41, 9, 'L', '-'}, {47, 9, 'L', '-'}, {43, 8, 'L', '-'},
+        {43, 10, 'L', '-'}, {5, 20, 'L', '-'}, {5, 20, 'R', 'N'}, {43, 9, 'R', 'N'},
+        {43, 9, 'C', '-'},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.button << " click at (" << c.col << ", " << c.row << ")");
+        SCOPED_TRACE(testing::Message()
+                     << c.button << " click at (" << c.col << ", " << c.row << ")");
         screentest::start(true);
         virt::click(c.col, c.row, c.button);
         virt::keys(c.expect == 'Y' ? "n" : "y");
@@ -170,8 +172,8 @@ TEST(Getnumber, TakesOneDigitInRangeOr99) {
         const char* name;
         bool mouse;
         int16_t begin, end;
-        int scan;         // an extended key first; 0 for none
-        char button;      // a click first; 0 for none
+        int scan;     // an extended key first; 0 for none
+        char button;  // a click first; 0 for none
         std::string keys;
         int16_t result;
     };
@@ -200,8 +202,10 @@ TEST(Getnumber, TakesOneDigitInRangeOr99) {
             EXPECT_EQ(virt::text(48, 9, 1), std::string(1, "0123456789ABCDEF"[c.result]));
             EXPECT_EQ(virt::attr(48, 9), 112);
         }
-        if (c.button == 'R') EXPECT_EQ(getch(), '1');
-        else EXPECT_THROW(getch(), virt::ScriptExhausted);
+        if (c.button == 'R')
+            EXPECT_EQ(getch(), '1');
+        else
+            EXPECT_THROW(getch(), virt::ScriptExhausted);
         EXPECT_TRUE(parked());
     }
 }
@@ -213,18 +217,22 @@ TEST(Getinput, EditsTheTextInPlace) {
         int16_t length;
         std::string keys;  // \x01 stands for an extended key (Left, then F1)
         const char* result;
-        int cursor;  // column offset where editing ended
+        int cursor;         // column offset where editing ended
         const char* field;  // the field's cells afterwards
     };
     const Case cases[] = {
         {"Backspace twice, then Enter", "ABCDEF", 6, "\b\b\r", "ABCD", 4, "ABCD  "},
-        {"Enter drops what lies right of the cursor", "ABCDEF", 6, "\b\b\bX\r", "ABCX", 4, "ABCX  "},
+        {"Enter drops what lies right of the cursor", "ABCDEF", 6, "\b\b\bX\r", "ABCX", 4,
+         "ABCX  "},
         {"Esc restores the text", "ABCDEF", 6, "\b\bxy\x1b", "ABCDEF", 6, "ABCDxy"},
         {"empty text: Backspace does nothing", "", 6, "\bQ\r", "Q", 1, "Q     "},
         {"typing at the limit is ignored", "ABCDEF", 6, "G\r", "ABCDEF", 6, "ABCDEF"},
         {"a text longer than the limit", "ABCDEFGH", 6, "Z\b\bZ\bZ\r", "ABCDEZ", 6, "ABCDEZ  "},
         {"arrow and function keys change nothing", "ABC", 6, "\x01\r", "ABC", 3, "ABC   "},
-        {"control codes are not taken", "AB", 6, "\t\n\x0b" "C\r", "ABC", 3, "ABC   "},
+        {"control codes are not taken", "AB", 6,
+         "\t\n\x0b"
+         "C\r",
+         "ABC", 3, "ABC   "},
     };
     const int x = 30, y = 12;
     for (const Case& c : cases) {

@@ -1,8 +1,9 @@
+#include "launcher/mousefnc.h"
+
 #include <gtest/gtest.h>
 
 #include "dos/mouse.h"
 #include "dos/virtual.h"
-#include "launcher/mousefnc.h"
 #include "launcher/zuxl.h"
 #include "tests/unit/screen_fixture.h"
 
@@ -43,7 +44,8 @@ TEST(QueryMouse, GivesPositionAndEachButtonInArgumentOrder) {
     struct Case {
         bool left, centre, right;
     };
-    const Case cases[] = {{true, false, false}, {false, true, false}, {false, false, true}, {true, true, true}};
+    const Case cases[] = {
+        {true, false, false}, {false, true, false}, {false, false, true}, {true, true, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.left << k.centre << k.right);
         screentest::start(true);

@@ -28,22 +28,24 @@ inline void start(bool withMouse) {
 inline testing::AssertionResult attrRun(int col, int row, int length, int attr) {
     for (int i = 0; i < length; ++i)
         if (dos::virt::attr(col + i, row) != attr)
-            return testing::AssertionFailure() << "cell (" << col + i << ", " << row << ") has attribute "
-                                               << dos::virt::attr(col + i, row) << ", not " << attr;
+            return testing::AssertionFailure()
+                   << "cell (" << col + i << ", " << row << ") has attribute "
+                   << dos::virt::attr(col + i, row) << ", not " << attr;
     return testing::AssertionSuccess();
 }
 
 // Passes when a routine handed the screen back as every routine must: attribute 7 and the
 // cursor at column 80, row 24.
 inline testing::AssertionResult parked() {
-    if (dos::currentAttr() == 7 && dos::wherex() == 80 && dos::wherey() == 24) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "attribute " << dos::currentAttr() << ", cursor at (" << dos::wherex()
-                                       << ", " << dos::wherey() << ")";
+    if (dos::currentAttr() == 7 && dos::wherex() == 80 && dos::wherey() == 24)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "attribute " << dos::currentAttr() << ", cursor at ("
+                                       << dos::wherex() << ", " << dos::wherey() << ")";
 }
 
 // Passes when the cells outside the rectangle are as in before.
-inline testing::AssertionResult untouchedOutside(const dos::Screen& before, int left, int top, int right,
-                                                 int bottom) {
+inline testing::AssertionResult untouchedOutside(const dos::Screen& before, int left, int top,
+                                                 int right, int bottom) {
     for (int row = 1; row <= dos::screenHeight; ++row)
         for (int col = 1; col <= dos::screenWidth; ++col) {
             bool inside = col >= left && col <= right && row >= top && row <= bottom;

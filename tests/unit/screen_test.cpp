@@ -53,8 +53,10 @@ void expectCentred(int left, int right, int row, int attr) {
     auto last = line.find_last_not_of(' ');
     ASSERT_NE(first, std::string::npos) << "row " << row << " is empty";
     auto trailing = line.size() - 1 - last;
-    EXPECT_TRUE(trailing == first || trailing == first + 1) << "row " << row << ": '" << line << "'";
-    EXPECT_TRUE(attrRun(left + static_cast<int>(first), row, static_cast<int>(last - first + 1), attr));
+    EXPECT_TRUE(trailing == first || trailing == first + 1)
+        << "row " << row << ": '" << line << "'";
+    EXPECT_TRUE(
+        attrRun(left + static_cast<int>(first), row, static_cast<int>(last - first + 1), attr));
 }
 
 }  // namespace
@@ -64,8 +66,9 @@ TEST(Background, FillsBannerBackdropAndBottomBarAndLeavesRow25Cleared) {
     textattr(0x4F);
     clrscr();  // a screen left in another colour: bkscreen must clear it in attribute 0
     bkscreen();
-    EXPECT_EQ(virt::rowText(1),
-              times(14, " ") + "Z U X   L A U N C H E R : Zuxwell Launcher Utilility" + times(14, " "));
+    EXPECT_EQ(
+        virt::rowText(1),
+        times(14, " ") + "Z U X   L A U N C H E R : Zuxwell Launcher Utilility" + times(14, " "));
     EXPECT_TRUE(attrRun(1, 1, 80, 30));
     for (int row = 2; row <= 23; ++row) {
         EXPECT_EQ(virt::rowText(row), times(80, "░"));
@@ -98,7 +101,8 @@ TEST(Title, DrawsLogoSubtitleCreditsAndShadowsInsideItsRectangle) {
         EXPECT_TRUE(attrRun(33, row, i == 2 ? 31 : 32, logoAttr[i]));
         EXPECT_TRUE(attrRun(16, row, 13, logoAttr[i]));
         // ZUX fills columns 16–28 and no more; the rest of the row is blank interior.
-        EXPECT_EQ(virt::text(14, row, 2) + virt::text(29, row, 4) + virt::text(65, row, 2), times(8, " "));
+        EXPECT_EQ(virt::text(14, row, 2) + virt::text(29, row, 4) + virt::text(65, row, 2),
+                  times(8, " "));
         EXPECT_TRUE(attrRun(14, row, 2, 30));
         EXPECT_TRUE(attrRun(29, row, 4, 30));
     }
