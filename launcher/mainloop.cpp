@@ -48,16 +48,22 @@ constexpr HotArea hotAreas[] = {
 constexpr HotArea pageAreas[] = {
     {304, 32, 360, 104, 0}, {376, 32, 432, 104, 1}, {448, 32, 504, 104, 2}, {520, 32, 576, 104, 3}};
 
-Text<10> settings::* const colourFields[12] = {
+Text<10> settings::*const colourFields[12] = {
     &settings::color0,  &settings::color1,  &settings::color2,  &settings::color3,
     &settings::scolor0, &settings::scolor1, &settings::scolor2, &settings::scolor3,
     &settings::wcolor0, &settings::wcolor1, &settings::wcolor2, &settings::wcolor3};
 
-int upcase(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
+int upcase(int ch) {
+    return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
+}
 
-bool inBox(const HotArea& a) { return MouseInBox(a.left, a.top, a.right, a.bottom) != 0; }
+bool inBox(const HotArea& a) {
+    return MouseInBox(a.left, a.top, a.right, a.bottom) != 0;
+}
 
-void queryMouse() { QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR); }
+void queryMouse() {
+    QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
+}
 
 void waitRelease() {
     do queryMouse();

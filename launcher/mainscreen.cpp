@@ -83,9 +83,10 @@ void colourPart(int row) {
 // Columns 20–36: the settings labels, their value fields and group markers.
 void settingsPart(int row) {
     static constexpr Label labels[15] = {
-        {"", "B", "right"}, {"", "", ""},    {"", "", ""},     {"C", "R", "C"},  {"D", "e", "lay"},
-        {"I", "f", "req"},  {"Sc", "h", "eme"}, {"", "", ""},  {"", "S", "ound"}, {"S", "t", "ereo"},
-        {"S", "w", "ap"},   {"", "U", "per"}, {"V", "i", "deo"}, {"Vo", "l", ""},  {"", "V", "per"},
+        {"", "B", "right"}, {"", "", ""},       {"", "", ""},       {"C", "R", "C"},
+        {"D", "e", "lay"},  {"I", "f", "req"},  {"Sc", "h", "eme"}, {"", "", ""},
+        {"", "S", "ound"},  {"S", "t", "ereo"}, {"S", "w", "ap"},   {"", "U", "per"},
+        {"V", "i", "deo"},  {"Vo", "l", ""},    {"", "V", "per"},
     };
     static constexpr std::string_view markers = "RSW   RS       ";
     if (row == 20) {
@@ -102,7 +103,8 @@ void settingsPart(int row) {
         blanks(frameAttr, 8);
     } else {
         label(l);
-        blanks(frameAttr, 8 - static_cast<int>(l.before.size() + l.key.size() + l.after.size() + 2));
+        blanks(frameAttr,
+               8 - static_cast<int>(l.before.size() + l.key.size() + l.after.size() + 2));
     }
     blanks(fieldAttr, 7);
     char marker = markers[row - 4];
@@ -165,7 +167,9 @@ void writeValue(int col, int row, int width, std::string_view value) {
     for (int i = static_cast<int>(value.size()); i < width; ++i) putch(' ');
 }
 
-std::string_view yesNo(int16_t flag) { return flag == 1 ? "YES" : "NO "; }
+std::string_view yesNo(int16_t flag) {
+    return flag == 1 ? "YES" : "NO ";
+}
 
 }  // namespace
 
@@ -202,11 +206,11 @@ int16_t updateMenu(int16_t colpos, int16_t gbtotal, int16_t curpos) {
                                    &mainset.wcolor1, &mainset.wcolor2, &mainset.wcolor3};
     for (int i = 0; i < 12; ++i) writeValue(8, 4 + i, 9, colours[i]->view());
 
-    const std::string_view values[15] = {
-        mainset.bright,  mainset.sbright,     mainset.wbright, yesNo(mainset.crc),
-        yesNo(mainset.delay), mainset.ifreq,  mainset.scheme,  mainset.sscheme,
-        mainset.sound,   mainset.stereo,      mainset.swapbuttons, mainset.uperiod,
-        mainset.video,   mainset.volume,      mainset.vperiod};
+    const std::string_view values[15] = {mainset.bright,     mainset.sbright,      mainset.wbright,
+                                         yesNo(mainset.crc), yesNo(mainset.delay), mainset.ifreq,
+                                         mainset.scheme,     mainset.sscheme,      mainset.sound,
+                                         mainset.stereo,     mainset.swapbuttons,  mainset.uperiod,
+                                         mainset.video,      mainset.volume,       mainset.vperiod};
     for (int i = 0; i < 15; ++i) writeValue(29, 4 + i, 6, values[i]);
 
     gotoxy(40, 15);

@@ -32,7 +32,7 @@ std::string slotText(int position, int firstColumn) {
 }
 
 class MainLoop : public launchertest::LauncherTest {
-protected:
+   protected:
     // The screen as start-up leaves it: n games (GAME01.GB …), the first selected, its options
     // loaded; GAME01 and the last game have option files with their own volume.
     void start(int n, bool withMouse = false) {
@@ -93,7 +93,9 @@ TEST_F(MainLoop, EveryEditKeyEditsItsFieldsInEitherCase) {
         std::vector<std::pair<Text<7> settings::*, const char*>> fields;
         int row;  // where the first edited value is redrawn
     } cases[] = {
-        {"b5\r6\r7\r", {{&settings::bright, "05"}, {&settings::sbright, "06"}, {&settings::wbright, "07"}}, 4},
+        {"b5\r6\r7\r",
+         {{&settings::bright, "05"}, {&settings::sbright, "06"}, {&settings::wbright, "07"}},
+         4},
         {"F5\r", {{&settings::ifreq, "605"}}, 9},
         {"h5\r6\r", {{&settings::scheme, "05"}, {&settings::sscheme, "06"}}, 10},
         {"I5\r", {{&settings::video, "05"}}, 16},
@@ -150,7 +152,8 @@ TEST_F(MainLoop, RightAndLeftPageThroughFiftyGames) {
     struct Case {
         int presses, selected, firstColumn, pageColumn;
     } cases[] = {{1, 11, 0, 1}, {2, 21, 0, 2}, {3, 31, 0, 3}, {4, 41, 1, 3}, {5, 31, 1, 2}};
-    const std::vector<int> script = {scan::right, scan::right, scan::right, scan::right, scan::left};
+    const std::vector<int> script = {scan::right, scan::right, scan::right, scan::right,
+                                     scan::left};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.presses);
         start(50);
@@ -230,7 +233,8 @@ TEST_F(MainLoop, ExitQuestion) {
     struct Case {
         const char* keys;
         bool ends;
-    } cases[] = {{"\x1bn", false}, {"xN", false}, {"\x1b\x1b", false}, {"\x1by", true}, {"XY", true}};
+    } cases[] = {
+        {"\x1bn", false}, {"xN", false}, {"\x1b\x1b", false}, {"\x1by", true}, {"XY", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         start(2);
@@ -260,7 +264,8 @@ TEST_F(MainLoop, ReferenceScreensTakeTheWholeClosingKey) {
     struct Case {
         int open, close;
         const char* title;
-    } cases[] = {{scan::f1, scan::f2, "Help"}, {scan::f2, scan::f1, "Colour Screen"},
+    } cases[] = {{scan::f1, scan::f2, "Help"},
+                 {scan::f2, scan::f1, "Colour Screen"},
                  {scan::f1, scan::down, "Help"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -286,14 +291,16 @@ TEST_F(MainLoop, EachMouseAreaGivesItsCommand) {
     // 25 games; GAME01 selected unless the steps before the click move on. The marker stands
     // at column 40 for GAME01 and at column 56 for GAME11.
     using Check = std::function<void()>;
-    auto edited = [](Text<7> settings::* field, const char* value) {
+    auto edited = [](Text<7> settings::*field, const char* value) {
         return [=] { EXPECT_EQ((mainset.*field).str(), value); };
     };
     auto selected = [](int position) {
         return [=] { EXPECT_EQ(current->gameName.str(), gameName(position)); };
     };
     auto shows = [](int row, const char* text) {
-        return [=] { EXPECT_NE(virt::rowText(row).find(text), std::string::npos) << virt::rowText(row); };
+        return [=] {
+            EXPECT_NE(virt::rowText(row).find(text), std::string::npos) << virt::rowText(row);
+        };
     };
     struct Case {
         int col, row;
@@ -303,7 +310,7 @@ TEST_F(MainLoop, EachMouseAreaGivesItsCommand) {
     } cases[] = {
         {40, 19, 0, "", shows(8, "Exit ZUX Launcher")},
         {50, 19, 0, "", [] { EXPECT_EQ(mainset.volume.str(), "10"); }},
-        {60, 19, 0, "", shows(14, "it submenu")},
+        {63, 19, 0, "", shows(14, "it submenu")},
         {10, 3, 0, "1\b\b\b\b\b\b\bred\r", [] { EXPECT_EQ(mainset.color1.str(), "RED"); }},
         {21, 4, 0, "5\r\r\r", edited(&settings::bright, "05")},
         {24, 7, 0, "", [] { EXPECT_EQ(mainset.crc, 0); }},
@@ -343,8 +350,8 @@ TEST_F(MainLoop, EachMouseAreaGivesItsCommand) {
 TEST_F(MainLoop, ClicksOutsideEveryAreaDoNothing) {
     struct Case {
         int col, row, downsBefore;
-    } cases[] = {{40, 15, 0}, {56, 15, 10}, {47, 5, 0}, {56, 10, 0}, {65, 14, 0},
-                 {1, 1, 0},   {38, 19, 0},  {43, 19, 0}, {7, 3, 0},  {74, 15, 0}};
+    } cases[] = {{40, 15, 0}, {56, 15, 10}, {47, 5, 0},  {56, 10, 0}, {65, 14, 0},
+                 {1, 1, 0},   {38, 19, 0},  {43, 19, 0}, {7, 3, 0},   {74, 15, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("click at column " + std::to_string(c.col) + ", row " + std::to_string(c.row));
         start(25, true);
@@ -432,10 +439,30 @@ TEST_F(MainLoop, ClickedReferenceScreenIgnoresTheHeldClick) {
     } cases[] = {
         {40, [] { virt::mouseRelease(40, 17); }, false},
         {54, [] { virt::mouseRelease(54, 17); }, false},
-        {40, [] { virt::mouseRelease(40, 17); virt::click(10, 10, 'C'); }, false},
-        {40, [] { virt::mouseRelease(40, 17); clickAt(10, 10); }, true},
-        {54, [] { virt::mouseRelease(54, 17); clickAt(40, 17, 'R'); }, true},
-        {40, [] { virt::mouseRelease(40, 17); virt::keys("q"); }, true},
+        {40,
+         [] {
+             virt::mouseRelease(40, 17);
+             virt::click(10, 10, 'C');
+         },
+         false},
+        {40,
+         [] {
+             virt::mouseRelease(40, 17);
+             clickAt(10, 10);
+         },
+         true},
+        {54,
+         [] {
+             virt::mouseRelease(54, 17);
+             clickAt(40, 17, 'R');
+         },
+         true},
+        {40,
+         [] {
+             virt::mouseRelease(40, 17);
+             virt::keys("q");
+         },
+         true},
     };
     for (const Case& c : cases) {
         start(3, true);
@@ -450,6 +477,24 @@ TEST_F(MainLoop, ClickedReferenceScreenIgnoresTheHeldClick) {
             EXPECT_EQ(virt::text(27, 19, 26), "Press any key to continue.");
         }
     }
+}
+
+TEST_F(MainLoop, ButtonStillDownAfterADialogIsNoNewClick) {
+    // The exit question answers at the press on its N; that press lies over the game list.
+    start(10, true);
+    clickAt(40, 19);
+    for (int i = 0; i < 40; ++i) virt::mousePress(45, 9);
+    clickAt(45, 9);
+    EXPECT_FALSE(run());
+    EXPECT_EQ(current->gameName.str(), "GAME01.GB");
+}
+
+TEST_F(MainLoop, KeysTypedAheadOfACommandAreDropped) {
+    start(1);
+    queueKey('e');
+    queueKey('e');
+    EXPECT_FALSE(run());
+    EXPECT_EQ(mainset.delay, 0);
 }
 
 TEST_F(MainLoop, HangupEndsTheLoop) {

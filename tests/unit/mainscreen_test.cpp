@@ -89,12 +89,18 @@ TEST(MainMenu, FrameMatchesThePicture) {
     };
     auto code = [](char c) {
         switch (c) {
-            case 'c': return 0x13;
-            case 'w': return 0x1F;
-            case 't': return 0x1B;
-            case 'm': return 0x19;
-            case 'f': return 0x70;
-            default: return 0x1E;
+            case 'c':
+                return 0x13;
+            case 'w':
+                return 0x1F;
+            case 't':
+                return 0x1B;
+            case 'm':
+                return 0x19;
+            case 'f':
+                return 0x70;
+            default:
+                return 0x1E;
         }
     };
     for (int row = 3; row <= 20; ++row) {
@@ -133,7 +139,8 @@ TEST(UpdateMenu, ScrollMarkerColumn) {
     for (const Case& c : cases) {
         virt::reset();
         HandList list(0);
-        int16_t result = updateMenu(0, static_cast<int16_t>(c.gbtotal), static_cast<int16_t>(c.curpos));
+        int16_t result =
+            updateMenu(0, static_cast<int16_t>(c.gbtotal), static_cast<int16_t>(c.curpos));
         EXPECT_EQ(result, c.marker) << c.gbtotal << " games, list column " << c.curpos;
         for (int col = 40; col <= 72; ++col) {
             bool marker = col == c.marker;
