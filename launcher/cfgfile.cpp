@@ -15,13 +15,19 @@ constexpr std::size_t dizWidth = 57;
 constexpr std::size_t codeWidth = 11;
 constexpr std::size_t codeDizWidth = 33;
 
-bool isspace6(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isspace6(int c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
-bool startsSection(std::string_view line) { return !line.empty() && line[0] == '*'; }
+bool startsSection(std::string_view line) {
+    return !line.empty() && line[0] == '*';
+}
 
 // One line of at most 79 characters, as an 80-byte line buffer takes it: the rest of a longer
 // line arrives as the next line. The line end stays on; callers strip it.
-bool readraw(dos::InFile& fp, char (&buf)[80]) { return fp.gets(buf, sizeof buf); }
+bool readraw(dos::InFile& fp, char (&buf)[80]) {
+    return fp.gets(buf, sizeof buf);
+}
 
 bool readline(dos::InFile& fp, Text<80>& line) {
     char buf[80];
@@ -105,7 +111,9 @@ std::string dizline(std::string_view text) {
 }
 
 // A code beginning with "*" is no Game Genie code and would end the section: it is not stored.
-bool storable(const Text<13>& code) { return !code.empty() && !startsSection(code); }
+bool storable(const Text<13>& code) {
+    return !code.empty() && !startsSection(code);
+}
 
 bool writegame(dos::OutFile& fp, const gbfile* game) {
     bool hasDiz = false, hasCodes = false;
@@ -174,7 +182,7 @@ void getdiz(gbfile* gbGame) {
     Text<80> line;
     bool more = readline(fp, line);
     while (more && !(line == endLine)) {
-        if (!(line == section)) {
+        if (line.view() != section.view()) {
             more = readline(fp, line);
             continue;
         }

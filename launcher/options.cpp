@@ -5,6 +5,8 @@
 #include "dos/files.h"
 #include "launcher/zuxl.h"
 
+// One option a line, its long spelling before its short one.
+// clang-format off
 const char* Options[51] = {
     "ifreq",
     "vperiod", "vp",
@@ -27,10 +29,13 @@ const char* Options[51] = {
     "windowcolor0", "wc0", "windowcolor1", "wc1", "windowcolor2", "wc2", "windowcolor3", "wc3",
     nullptr,
 };
+// clang-format on
 
 namespace {
 
-bool isspace6(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isspace6(int c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 template <std::size_t N>
 void uppercase(Text<N>& field) {
@@ -81,6 +86,7 @@ void setcolour(Text<N>& field, std::string_view value) {
 }
 
 // Stores the value of the value option at index; the field cuts it to its width.
+// clang-format off
 void setvalue(settings& s, int index, std::string_view v) {
     switch (index) {
         case 0: s.ifreq = v; break;
@@ -111,6 +117,7 @@ void setvalue(settings& s, int index, std::string_view v) {
         case 48: case 49: setcolour(s.wcolor3, v); break;
     }
 }
+// clang-format on
 
 // Applies options until the first token that is not a keyword token.
 void readoptions(dos::InFile& fp, settings& s) {
@@ -136,7 +143,7 @@ bool readoptionfile(std::string_view fileName, settings& s) {
 }
 
 class OptionWriter {
-public:
+   public:
     explicit OptionWriter(dos::OutFile& fp) : fp_(fp) {}
     template <std::size_t N>
     void value(const char* keyword, const Text<N>& field, std::string_view builtin) {
@@ -152,7 +159,7 @@ public:
     void line(const std::string& text) { ok_ = fp_.write(text + "\n") && ok_; }
     bool ok() const { return ok_; }
 
-private:
+   private:
     dos::OutFile& fp_;
     bool ok_ = true;
 };

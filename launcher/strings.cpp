@@ -25,4 +25,6 @@ Text<120> newname(std::string_view fileName, std::string_view newExt) {
     return result;
 }
 
-int16_t fileExists(std::string_view filename) { return dos::exists(filename) ? 1 : 0; }
+int16_t fileExists(std::string_view filename) {
+    return dos::exists(filename) ? 1 : 0;
+}

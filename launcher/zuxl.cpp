@@ -1,4 +1,6 @@
 // The launcher's entry: the fixed start-up order, the main screen loop and the shutdown.
+#include "launcher/zuxl.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -6,7 +8,6 @@
 #include "dos/console.h"
 #include "launcher/mousefnc.h"
 #include "launcher/zl_scrn.h"
-#include "launcher/zuxl.h"
 
 void fatalExit(std::string_view message) {
     dos::clrscr();

@@ -15,7 +15,7 @@ using namespace launchertest;
 namespace {
 
 class Catalogue : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         first = new gbfile{};

@@ -11,7 +11,7 @@ using namespace launchertest;
 namespace {
 
 class LauncherFile : public LauncherTest {
-protected:
+   protected:
     // Builds the list from the cartridges in the current folder, as start-up does.
     void scan(std::vector<std::string> carts) {
         for (const std::string& name : carts) writeFile(name, "cart");
@@ -69,16 +69,18 @@ TEST_F(LauncherFile, MissingFileIsCreatedWithTheDefaults) {
 
 TEST_F(LauncherFile, SectionsLoadAndAreWrittenBackInListOrder) {
     writeFile("zuxl.cfg", crlf("ZUX.EXE\n.\\\n"
-                              "*TWO.GB\nFirst line\nSecond line\n!GG codes\n"
-                              "00A-17B-C49 Infinite lives\nABC-DEF Short code\n0A1-B2C-D3E \n"
-                              "*game.gb\nlower-case section\n"
-                              "*GONE.GB\ncartridge removed\n"
-                              "*LONG.GB\n" + std::string(70, 'L') + "\n!GG codes\n"
-                              "C01 one\nC02 two\nC03 three\nC04 four\nC05 five\nC06 six\n"
-                              "C07 seven\nC08 eight\nC09 nine\nC10 ten\nC11 eleven\n"
-                              "*FIVE.GB\nl1\nl2\nl3\nl4\nl5\n!GG codes\nFFF-FFF-FFF five\n"
-                              "*CODES.GB\n!GG codes\n111-111-111 first\n"
-                              "**\n*CODES.GB\nafter the end line\n"));
+                               "*TWO.GB\nFirst line\nSecond line\n!GG codes\n"
+                               "00A-17B-C49 Infinite lives\nABC-DEF Short code\n0A1-B2C-D3E \n"
+                               "*game.gb\nlower-case section\n"
+                               "*GONE.GB\ncartridge removed\n"
+                               "*LONG.GB\n" +
+                               std::string(70, 'L') +
+                               "\n!GG codes\n"
+                               "C01 one\nC02 two\nC03 three\nC04 four\nC05 five\nC06 six\n"
+                               "C07 seven\nC08 eight\nC09 nine\nC10 ten\nC11 eleven\n"
+                               "*FIVE.GB\nl1\nl2\nl3\nl4\nl5\n!GG codes\nFFF-FFF-FFF five\n"
+                               "*CODES.GB\n!GG codes\n111-111-111 first\n"
+                               "**\n*CODES.GB\nafter the end line\n"));
     writeFile("CODES.diz", "Imported\r\n");
     scan({"TWO.GB", "GAME.GB", "LONG.GB", "FIVE.GB", "CODES.GB"});
 
@@ -107,14 +109,16 @@ TEST_F(LauncherFile, SectionsLoadAndAreWrittenBackInListOrder) {
     savediz();
     EXPECT_EQ(readFile("zuxl.cfg"),
               crlf("ZUX.EXE\n.\\\n"
-                  "*CODES.GB\nImported\n!GG codes\n111-111-111 first\n"
-                  "*FIVE.GB\nl1\nl2\nl3\nl4\n!GG codes\nFFF-FFF-FFF five\n"
-                  "*LONG.GB\n" + std::string(57, 'L') + "\n!GG codes\n"
-                  "C01 one\nC02 two\nC03 three\nC04 four\nC05 five\nC06 six\n"
-                  "C07 seven\nC08 eight\nC09 nine\nC10 ten\n"
-                  "*TWO.GB\nFirst line\nSecond line\n!GG codes\n"
-                  "00A-17B-C49 Infinite lives\nABC-DEF Short code\n0A1-B2C-D3E \n"
-                  "**\n"));
+                   "*CODES.GB\nImported\n!GG codes\n111-111-111 first\n"
+                   "*FIVE.GB\nl1\nl2\nl3\nl4\n!GG codes\nFFF-FFF-FFF five\n"
+                   "*LONG.GB\n" +
+                   std::string(57, 'L') +
+                   "\n!GG codes\n"
+                   "C01 one\nC02 two\nC03 three\nC04 four\nC05 five\nC06 six\n"
+                   "C07 seven\nC08 eight\nC09 nine\nC10 ten\n"
+                   "*TWO.GB\nFirst line\nSecond line\n!GG codes\n"
+                   "00A-17B-C49 Infinite lives\nABC-DEF Short code\n0A1-B2C-D3E \n"
+                   "**\n"));
 }
 
 TEST_F(LauncherFile, EmptySlotsCloseUpAndCodesStartSwitchedOff) {
@@ -129,7 +133,7 @@ TEST_F(LauncherFile, EmptySlotsCloseUpAndCodesStartSwitchedOff) {
     g->genieDiz[7] = "description without a code";
     savediz();
     EXPECT_EQ(readFile("zuxl.cfg"), crlf("zux-dos.exe\n.\\\n*GAME.GB\ntop\nthird\n!GG codes\n"
-                                        "AAA-AAA-AAA zero\nBBB-BBB-BBB \n**\n"));
+                                         "AAA-AAA-AAA zero\nBBB-BBB-BBB \n**\n"));
 
     restart({"GAME.GB", "PLAIN.GB"});
     g = game("GAME.GB");
@@ -183,7 +187,7 @@ TEST_F(LauncherFile, DescriptionFileGivesFourLinesAndIsDeleted) {
     writeFile("zuxl.cfg", crlf("Z.EXE\nGAMES\\\n*KEEP.GB\nkept\n**\n"));
     std::string fiftySix(56, 'a');
     writeFile("GAMES/NEW.DIZ", crlf("Imported\n" + std::string(70, 'x') + "\n" + fiftySix +
-                                   "\vbb\nfourth\nfifth\n"));
+                                    "\vbb\nfourth\nfifth\n"));
     writeFile("GAMES/KEEP.diz", "not imported\r\n");
     writeFile("GAMES/NEW.GB", "cart");
     writeFile("GAMES/KEEP.GB", "cart");

@@ -69,10 +69,12 @@ inline std::string readFile(const fs::path& path) {
 
 // In a death test: the launcher's fatal messages go to standard output; this sends them
 // where EXPECT_EXIT looks.
-inline void stdoutToStderr() { ::dup2(2, 1); }
+inline void stdoutToStderr() {
+    ::dup2(2, 1);
+}
 
 class LauncherTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         dos::virt::reset(false);
         resetLauncherGlobals();
@@ -88,7 +90,7 @@ protected:
         fs::remove_all(dir_);
     }
 
-private:
+   private:
     fs::path dir_, home_;
 };
 

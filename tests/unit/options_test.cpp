@@ -30,7 +30,7 @@ std::string describe(const settings& s) {
 }
 
 class OptionFiles : public LauncherTest {
-protected:
+   protected:
     void SetUp() override {
         LauncherTest::SetUp();
         exeName = "ZUX-DOS.EXE";
@@ -77,7 +77,9 @@ TEST_F(OptionFiles, ReaderStopsAtTheFirstTokenThatIsNoKeyword) {
         {"-vperiod 200\n-spritecolor3 Blue\n-windowcolor0 #ff00ff\n-c1 default\n",
          [](settings& s) { s.vperiod = "200", s.scolor3 = "BLUE", s.wcolor0 = "#FF00FF"; }},
         {"-vp 1234567\n-background " + std::string(70, 'b') + "\n-up 3\n",
-         [](settings& s) { s.vperiod = "123456", s.bground = std::string(59, 'b'), s.uperiod = "3"; }},
+         [](settings& s) {
+             s.vperiod = "123456", s.bground = std::string(59, 'b'), s.uperiod = "3";
+         }},
         {"-" + std::string(100, 'k') + "\n-up 3\n", [](settings& s) { s.uperiod = "3"; }},
         // The cut-off rest of a long token is skipped, never taken as a token of its own.
         {"-" + std::string(78, 'k') + "-vp 5\n-up 3\n", [](settings&) {}},

@@ -14,7 +14,7 @@ using namespace launchertest;
 namespace {
 
 class Startup : public LauncherTest {
-protected:
+   protected:
     int run(std::vector<std::string> args) {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -56,7 +56,10 @@ TEST_F(Startup, ArgumentsArePassedOnSpaceSeparated) {
     } cases[] = {
         {{"zuxl"}, " "},
         {{"zuxl", "A", "B"}, " A B "},
-        {{"zuxl", "-sound\n", "a\vb\xFF" "c"}, " -sound abc "},
+        {{"zuxl", "-sound\n",
+          "a\vb\xFF"
+          "c"},
+         " -sound abc "},
         {{"zuxl", std::string(253, 'x')}, " " + std::string(253, 'x') + " "},
     };
     for (Case& c : cases) {

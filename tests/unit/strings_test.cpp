@@ -13,7 +13,9 @@ TEST(Stripstring, DropsLineFeedVerticalTabAnd0xFFOnly) {
     } cases[] = {
         {"line\n", "line"},
         {"dos line\r\n", "dos line\r"},
-        {"a\vb\xFF" "c", "abc"},
+        {"a\vb\xFF"
+         "c",
+         "abc"},
         {"\t tab and blank \x01\xFE", "\t tab and blank \x01\xFE"},
         {"", ""},
         {"\n\v\xFF", ""},
