@@ -65,9 +65,10 @@ void queryMouse() {
     QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
 }
 
+// Waits until every button is up; a hang-up ends the wait, since no release will come.
 void waitRelease() {
     do queryMouse();
-    while (mouseL || mouseC || mouseR);
+    while ((mouseL || mouseC || mouseR) && !hangupRequested());
 }
 
 // Shows a reference screen over the main screen and puts back what it covered.
@@ -245,6 +246,8 @@ void pageUpdate(MainState& st) {
         st.discol = static_cast<int16_t>(st.discol + st.colpos - oldpos);
     else if (st.colpos < oldpos && st.discol > 0)
         st.discol = static_cast<int16_t>(st.discol - (oldpos - st.colpos));
+    // Whatever the jump, the selection stays within the four page columns and the page never
+    // starts before the list.
     st.discol = static_cast<int16_t>(std::clamp<int>(st.discol, 0, std::min<int>(3, st.colpos)));
 }
 

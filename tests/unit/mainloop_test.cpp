@@ -501,4 +501,11 @@ TEST_F(MainLoop, HangupEndsTheLoop) {
     start(2, true);
     virt::hangup();
     EXPECT_TRUE(run());
+
+    // Also while a button is held, since no release will come.
+    start(2, true);
+    virt::mousePress(23, 8);
+    virt::mousePress(23, 8);
+    virt::hangup();
+    EXPECT_TRUE(run());
 }
