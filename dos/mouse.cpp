@@ -25,7 +25,7 @@ Driver drv;
 
 // A polling loop may query the driver many times for one event (a hit test per area); only
 // a loop that keeps finding nothing new is made to wait.
-constexpr int queriesBeforeWaiting = 32;
+constexpr int queriesBeforeWaiting = 64;
 constexpr int idleWaitMs = 10;
 
 bool installed() {
