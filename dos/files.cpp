@@ -75,15 +75,24 @@ std::string joinPath(const std::string& dir, std::string_view name) {
     return dir + "/" + std::string(name);
 }
 
+// Calls attempt with the host path of dosName until it succeeds: first with the name as written
+// when it needs no mapping of separators (were it there, the mapping would find that very file),
+// then with the mapped name. Saves the directory searches on the common path.
+template <class Attempt>
+bool withHostPath(std::string_view dosName, Attempt attempt) {
+    if (dosName.find('\\') == std::string_view::npos) {
+        if (attempt(std::string(dosName).c_str())) return true;
+        if (errno != ENOENT) return false;
+    }
+    return attempt(hostPath(dosName).c_str());
+}
+
 }  // namespace
 
 std::string hostPath(std::string_view dosName) {
-    std::string path;
-    std::size_t i = 0;
-    if (!dosName.empty() && (dosName[0] == '\\' || dosName[0] == '/')) {
-        path = "/";
-        i = 1;
-    }
+    bool rooted = !dosName.empty() && (dosName[0] == '\\' || dosName[0] == '/');
+    std::string path(rooted ? "/" : "");
+    std::size_t i = rooted ? 1 : 0;
     bool missing = false;  // once a component is missing, the rest is kept as written
     while (i <= dosName.size()) {
         std::size_t j = dosName.find_first_of("\\/", i);
@@ -121,11 +130,15 @@ bool removeFile(std::string_view dosName) { return ::unlink(hostPath(dosName).c_
 
 long long fileSize(std::string_view dosName) {
     struct stat st;
-    if (::stat(hostPath(dosName).c_str(), &st) != 0) return -1;
-    return static_cast<long long>(st.st_size);
+    bool found = withHostPath(dosName, [&](const char* path) { return ::stat(path, &st) == 0; });
+    return found ? static_cast<long long>(st.st_size) : -1;
 }
 
 bool isDosName(std::string_view name) {
+    // A control byte was never part of a DOS name; a line feed in one would also split the
+    // launcher file's section line in two.
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F) return false;
     std::size_t dot = name.find('.');
     std::string_view base = name.substr(0, dot);
     if (base.empty() || base.size() > 8) return false;
@@ -163,10 +176,14 @@ InFile::~InFile() { close(); }
 
 bool InFile::open(std::string_view dosName, bool text) {
     close();
-    std::string path = hostPath(dosName);
-    // Non-blocking, so that a FIFO of that name cannot hang us before it is turned away; the
-    // type is checked on the opened file itself, so nothing can be swapped in between.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Non-blocking, so that a FIFO of that name cannot hang us before it is turned away (for a
+    // regular file the flag means nothing); the type is checked on the opened file itself, so
+    // nothing can be swapped in between.
+    int fd = -1;
+    withHostPath(dosName, [&](const char* path) {
+        fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        return fd >= 0;
+    });
     if (fd < 0) return false;
     struct stat st;
     int why = 0;
@@ -179,7 +196,6 @@ bool InFile::open(std::string_view dosName, bool text) {
         errno = why;
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fp_ = ::fdopen(fd, "rb");
     if (!fp_) {
         int why = errno;
@@ -284,14 +300,18 @@ bool OutFile::write(std::string_view bytes) {
         ok_ = std::fwrite(bytes.data(), 1, bytes.size(), fp_) == bytes.size();
         return ok_;
     }
-    std::size_t start = 0;
-    while (ok_ && start < bytes.size()) {
-        std::size_t lf = bytes.find('\n', start);
-        std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
-        ok_ = std::fwrite(bytes.data() + start, 1, end - start, fp_) == end - start;
-        if (ok_ && lf != std::string_view::npos) ok_ = std::fwrite("\r\n", 1, 2, fp_) == 2;
-        start = end + 1;
+    // Line ends are widened in a buffer of our own, so that a line costs one stdio call.
+    char wide[1024];
+    std::size_t used = 0;
+    for (char c : bytes) {
+        if (used + 2 > sizeof wide) {
+            ok_ = ok_ && std::fwrite(wide, 1, used, fp_) == used;
+            used = 0;
+        }
+        if (c == '\n') wide[used++] = '\r';
+        wide[used++] = c;
     }
+    ok_ = ok_ && std::fwrite(wide, 1, used, fp_) == used;
     return ok_;
 }
 

@@ -1,6 +1,10 @@
 // zuxinv: writes a text report of the Game Boy cartridge files (*.gb) of the current directory,
 // one line per file with its name, its size and the title from its cartridge header, sorted by
 // name, and a totals line.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -59,7 +63,8 @@ void spinner() {
     static short state = 1;
     static auto lastShown = std::chrono::steady_clock::now();
     static const char marks[] = "-\\|/";
-    std::printf("\b%c", marks[state - 1]);
+    std::putchar('\b');
+    std::putchar(marks[state - 1]);
     if (++state > 4) state = 1;
     auto now = std::chrono::steady_clock::now();
     if (now - lastShown >= std::chrono::milliseconds(50)) {
@@ -69,32 +74,56 @@ void spinner() {
 }
 
 // Finds the cartridge files and links them under first in ascending byte order of their names,
-// the first game with a null prev. Sorting the names and then linking them gives the very list
-// that inserting them one by one gives, without a walk of the list for every file.
+// the first game with a null prev. Sorting the records and then linking them gives the very
+// list that inserting them one by one gives, without a walk of the list for every file.
 long getgames() {
-    std::vector<std::string> names = dos::findFiles("*.gb");
-    std::sort(names.begin(), names.end());  // std::string compares bytes as unsigned, like strcmp
+    std::vector<gbfile*> games;
+    for (const std::string& name : dos::findFiles("*.gb")) {
+        games.push_back(new gbfile);
+        games.back()->setName(name);
+    }
+    std::sort(games.begin(), games.end(), [](const gbfile* a, const gbfile* b) {
+        return std::strcmp(a->gameName, b->gameName) < 0;  // strcmp compares bytes unsigned
+    });
     gbfile* last = first;
-    for (const std::string& name : names) {
-        gbfile* game = new gbfile;
-        game->setName(name);
+    for (gbfile* game : games) {
         game->prev = last == first ? nullptr : last;
         last->next = game;
         last = game;
     }
-    return static_cast<long>(names.size());
+    return static_cast<long>(games.size());
 }
 
 // True when name is one of the listed cartridge files: creating the report there would wipe
-// out the cartridge (a shell expands "zuxinv *.gb" to the first cartridge's name).
+// out the cartridge (a shell expands "zuxinv *.gb" to the first cartridge's name). Only a file
+// of this folder can be one, unless the report has further names (hard links) elsewhere.
 bool isListedCartridge(const char* name) {
-    if (!dos::exists(name)) return false;
-    std::string report = dos::hostPath(name);
-    for (gbfile* game = first->next; game; game = game->next) {
-        std::error_code ec;
-        if (std::filesystem::equivalent(report, game->gameName, ec)) return true;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path report = fs::canonical(dos::hostPath(name), ec);
+    if (ec || !fs::is_regular_file(report, ec)) return false;  // nothing there to lose
+    if (fs::hard_link_count(report, ec) > 1) {
+        for (gbfile* game = first->next; game; game = game->next)
+            if (fs::equivalent(report, game->gameName, ec)) return true;
+        return false;
     }
+    if (report.parent_path() != fs::canonical(".", ec)) return false;
+    std::string file = report.filename().string();
+    for (gbfile* game = first->next; game; game = game->next)
+        if (file == game->gameName) return true;
     return false;
+}
+
+// Reads the header into HDR; returns how many bytes arrived (fewer at the end of the file).
+std::size_t readHeader(int fd) {
+    std::size_t got = 0;
+    while (got < sizeof HDR) {
+        ssize_t n = ::read(fd, HDR + got, sizeof HDR - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
 }
 
 int run(int argc, char** argv) {
@@ -127,18 +156,23 @@ int run(int argc, char** argv) {
 
     unsigned long long fullsize = 0;
     for (; current; current = current->next) {
-        dos::InFile s;
-        if (!s.open(current->gameName, false)) systemError("fopen");
-        long long size = dos::fileSize(current->gameName);
-        if (size < 0) systemError("fstat");
+        // The name is the search's own, as stored on the disk, so it needs no DOS mapping; the
+        // file is then used by its descriptor alone, which keeps the work per cartridge at the
+        // four system calls it needs. Non-blocking: should something other than a regular file
+        // have taken the name since the search, reading it fails instead of waiting.
+        int s = ::open(current->gameName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (s < 0) systemError("fopen");
+        struct stat st;
+        if (::fstat(s, &st) != 0) systemError("fstat");
         errno = 0;  // a short file is no system error: perror then says so
-        if (s.read(HDR, sizeof HDR) != sizeof HDR) systemError("fread");
+        if (readHeader(s) != sizeof HDR) systemError("fread");
         HDR[0x146] = 0;
         const char* title = reinterpret_cast<const char*>(HDR + 0x134);
+        long long size = st.st_size;
         if (!fp.printf("%-15s %7lld %-20s\n", current->gameName, size, title))
             reportError(reportName);
         fullsize += static_cast<unsigned long long>(size);
-        s.close();
+        ::close(s);
         spinner();
     }
 

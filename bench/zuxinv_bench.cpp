@@ -1,0 +1,144 @@
+// zuxinv over a folder of 10,000 cartridges, side by side with the I/O floor: a plain loop that
+// opens each of those files, reads its 336 header bytes and closes it. Both run on a warm page
+// cache; the ratio of the two is printed after the runs.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+constexpr int cartridges = 10000;
+constexpr double target = 1.5;
+
+// The bench folder: scratch/carts holds the cartridges; the report goes beside it.
+struct Folder {
+    fs::path scratch;
+    std::vector<std::string> names;
+
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "zuxinv-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        scratch = pattern;
+        fs::create_directory(scratch / "carts");
+        std::string header(0x150, '\0');
+        header.replace(0x134, 10, "BENCH CART");
+        for (int i = 0; i < cartridges; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "G%05d.GB", i);
+            fs::path path = scratch / "carts" / name;
+            std::ofstream(path, std::ios::binary) << header;
+            fs::resize_file(path, 32768);  // sparse: a real size, no real disk use
+            names.emplace_back(name);
+        }
+        fs::current_path(scratch / "carts");
+    }
+    ~Folder() {
+        fs::current_path(scratch.parent_path());
+        fs::remove_all(scratch);
+    }
+};
+
+Folder& folder() {
+    static Folder f;
+    return f;
+}
+
+void BM_IoFloor(benchmark::State& state) {
+    const std::vector<std::string>& names = folder().names;
+    char hdr[336];
+    for (auto _ : state) {
+        for (const std::string& name : names) {
+            int fd = ::open(name.c_str(), O_RDONLY);
+            if (fd < 0 || ::read(fd, hdr, sizeof hdr) != static_cast<ssize_t>(sizeof hdr)) {
+                state.SkipWithError("cannot read a cartridge");
+                if (fd >= 0) ::close(fd);
+                return;
+            }
+            ::close(fd);
+        }
+        benchmark::DoNotOptimize(hdr);
+    }
+}
+
+void BM_Zuxinv(benchmark::State& state) {
+    std::string report = (folder().scratch / "inventory.txt").string();
+    char program[] = ZUXINV_PATH;
+    char* argv[] = {program, report.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid;
+        int status = 0;
+        if (::posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0 ||
+            ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("zuxinv did not complete its report");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+// Repeated, with the repetitions of the two interleaved (see main), so that a burst of load on
+// the machine cannot fall on one side only; the medians are compared.
+BENCHMARK(BM_IoFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9);
+BENCHMARK(BM_Zuxinv)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9);
+
+// The console report, then zuxinv's median time as a multiple of the floor's.
+class RatioReporter : public benchmark::ConsoleReporter {
+   public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
+                run.aggregate_name == "median")
+                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (!times_.count("BM_IoFloor") || !times_.count("BM_Zuxinv")) return;
+        double ratio = times_["BM_Zuxinv"] / times_["BM_IoFloor"];
+        std::printf("zuxinv over %d cartridges: %.2f x the I/O floor (target %.2f x): %s\n",
+                    cartridges, ratio, target, ratio <= target ? "met" : "MISSED");
+    }
+
+   private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {interleave, aggregatesOnly});  // the caller's flags win
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    folder();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
