@@ -20,6 +20,7 @@ constexpr int markAttr = 0x1D;
 constexpr int fieldAttr = 0x70;
 constexpr int codeWidth = 11;
 constexpr int dizWidth = 33;
+constexpr int escKey = 27;
 
 struct HitArea {
     int16_t left, top, right, bottom;
@@ -51,7 +52,9 @@ void waitRelease() {
 }
 
 // The command of this pass: a waiting key upper-cased, else the button pressed; 'Z' is none.
+// After a hang-up it is Esc, whatever was typed ahead, so the box closes without acting.
 int readCommand(bool keyWaiting) {
+    if (hangupRequested()) return escKey;
     if (keyWaiting) {
         int c = getch();
         if (c == 0) {
@@ -156,7 +159,7 @@ int16_t geniemenu() {
         } else if (userinput == 13) {
             runzux();
             exitFlag = ranFlag = 1;
-        } else if (userinput == 'X' || userinput == 27) {
+        } else if (userinput == 'X' || userinput == escKey) {
             exitFlag = 1;
         }
         updategenie();

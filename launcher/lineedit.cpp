@@ -30,7 +30,8 @@ void getinput(char* astring, int16_t y, int16_t x, int16_t length) {
     dos::gotoxy(x + position, y);
     dos::showTextCursor(true);
     for (bool done = false; !done;) {
-        int c = dos::getch();
+        // After a hang-up, what was typed ahead is not confirmed: the old text stays.
+        int c = dos::hangupRequested() ? escKey : dos::getch();
         if (c == backspaceKey) {
             if (position > 0) {
                 --position;

@@ -15,6 +15,7 @@ namespace {
 constexpr int titleAttr = 0x1B;
 constexpr int fieldAttr = 0x70;
 constexpr int fieldWidth = 57;
+constexpr int escKey = 27;
 
 // The left-button hit areas in the order they are tested.
 struct HitArea {
@@ -51,7 +52,9 @@ void waitRelease() {
 }
 
 // The command of this pass: a waiting key upper-cased, else the button pressed; 'Z' is none.
+// After a hang-up it is Esc, whatever was typed ahead, so the box closes without acting.
 int readCommand(bool keyWaiting) {
+    if (hangupRequested()) return escKey;
     if (keyWaiting) {
         int c = getch();
         if (c == 0) {
@@ -153,7 +156,7 @@ void submenu() {
                 if (geniemenu()) doneFlag = 1;
                 break;
             case 'X':
-            case 27:
+            case escKey:
                 doneFlag = 1;
                 break;
             default:

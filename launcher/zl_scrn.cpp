@@ -94,8 +94,10 @@ int upper(int c) {
     return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
 
-// One key, upper-cased; an extended key is read whole and gives 0.
+// One key, upper-cased; an extended key is read whole and gives 0. After a hang-up every key
+// is Esc: keys typed ahead of it must not answer a question nobody sees any more.
 int readKey() {
+    if (hangupRequested()) return escKey;
     int c = getch();
     if (c == 0) {
         getch();

@@ -73,9 +73,12 @@ int zuxlMain(int argc, char** argv) {
     if (mouseButtons) HideMouseCursor();
     abox("Updating config file");
     savediz();
-    byebye();
-    waitinput(true, true);
-    dos::flushKeys();
+    // Nobody is left to read the goodbye when the terminal went away or a stop was asked for.
+    if (!dos::hangupRequested()) {
+        byebye();
+        waitinput(true, true);
+        dos::flushKeys();
+    }
     dos::textattr(7);
     dos::clrscr();
     dos::consoleClose();
