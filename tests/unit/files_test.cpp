@@ -124,8 +124,8 @@ TEST_F(DosFiles, NamesMatchWithoutRegardToCase) {
 }
 
 TEST_F(DosFiles, SearchFindsOnlyRegularDosNamedFilesOfTheExtension) {
-    for (const char* name :
-         {"a.gb", "B.Gb", ".hidden.gb", "TOOLONGNAME.GB", "c.gbx", "d.txt", "NOEXT", "x.y.gb"})
+    for (const char* name : {"a.gb", "B.Gb", ".hidden.gb", "TOOLONGNAME.GB", "c.gbx", "d.txt",
+                             "NOEXT", "x.y.gb", "two\nline.gb"})
         writeFile(name, "rom");
     fs::create_directory("X.GB");
     fs::create_directory("sub");
