@@ -48,12 +48,12 @@ bool readword(dos::InFile& fp, Text<80>& word) {
     return true;
 }
 
-// A missing head word, or one that is really a section or the end line (a head line lost
-// by hand-editing), takes its default; written back blank or as read it would shift the
-// head onto the sections at the next start.
+// A missing head word, one that is no text (it begins with a NUL byte), or one that is really
+// a section or the end line (a head line lost by hand-editing), takes its default; written
+// back blank or as read it would shift the head onto the sections at the next start.
 void readheadword(dos::InFile& fp, Text<80>& global, std::string_view fallback) {
     Text<80> word;
-    if (readword(fp, word) && !startsSection(word))
+    if (readword(fp, word) && !word.empty() && !startsSection(word))
         global = word;
     else
         global = fallback;
@@ -80,11 +80,20 @@ bool readcodes(dos::InFile& fp, Text<80>& line, gbfile* game) {
     return readline(fp, line);
 }
 
+// A description line of the file, cut to its width. A full-width line that the writer gave a
+// leading blank (it began with "*") is one over the width: the blank goes, not the last
+// character, so the text reads back as it was.
+std::string_view dizfromfile(std::string_view text) {
+    if (text.size() > dizWidth && text[0] == ' ' && startsSection(text.substr(1)))
+        text.remove_prefix(1);
+    return text.substr(0, dizWidth);
+}
+
 // line is the first line after the section line and is not "!GG codes".
 void readdescription(dos::InFile& fp, Text<80>& line, gbfile* game) {
     for (int slot = 0; slot < 4; ++slot) {
         if (line == codesLine || startsSection(line)) break;
-        game->gameDiz[slot] = line.view().substr(0, dizWidth);
+        game->gameDiz[slot] = dizfromfile(line.view());
         if (!readline(fp, line)) return;
     }
     // Lines beyond the fourth are passed over, so codes further down the section still load.
