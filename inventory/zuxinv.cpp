@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dos/files.h"
+#include "inventory/report.h"
 
 namespace {
 
@@ -39,9 +40,10 @@ struct gbfile {
     }
 };
 
-gbfile* first;           // list head: not a game, its next is the first game
-gbfile* current;         // the game being reported
-unsigned char HDR[336];  // the cartridge file's first bytes, up to the end of its header
+gbfile* first;    // list head: not a game, its next is the first game
+gbfile* current;  // the game being reported
+// The cartridge file's first bytes, up to the end of its header.
+unsigned char HDR[inventory::headerSize];
 
 // The standard error-text printer for word, after ending the progress line; the report keeps
 // what was written so far (the streams are flushed by exit).
@@ -166,11 +168,11 @@ int run(int argc, char** argv) {
         if (::fstat(s, &st) != 0) systemError("fstat");
         errno = 0;  // a short file is no system error: perror then says so
         if (readHeader(s) != sizeof HDR) systemError("fread");
-        HDR[0x146] = 0;
-        const char* title = reinterpret_cast<const char*>(HDR + 0x134);
+        const char* title = inventory::cartridgeTitle(HDR);
         long long size = st.st_size;
-        if (!fp.printf("%-15s %7lld %-20s\n", current->gameName, size, title))
-            reportError(reportName);
+        char line[inventory::lineSize];
+        std::size_t length = inventory::reportLine(line, current->gameName, size, title);
+        if (!fp.write(std::string_view(line, length))) reportError(reportName);
         fullsize += static_cast<unsigned long long>(size);
         ::close(s);
         spinner();

@@ -1,0 +1,195 @@
+// The fuzz targets' entry points, shared with the unit test that replays the inputs kept in
+// tests/fuzz-regressions/. Each runs one input through a reader and returns what went wrong,
+// or an empty string. The launcher's entries work in the current folder, which must be a
+// scratch folder of their own: they write the input there under the launcher's file names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "dos/files.h"
+#include "inventory/report.h"
+#include "launcher/zuxl.h"
+
+namespace zuxfuzz {
+
+inline void writeBytes(const char* name, std::string_view bytes) {
+    std::FILE* f = std::fopen(name, "wb");
+    if (f == nullptr) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+inline std::string readBytes(const char* name) {
+    std::string bytes;
+    std::FILE* f = std::fopen(name, "rb");
+    if (f == nullptr) return "<none>";
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+    std::fclose(f);
+    return bytes;
+}
+
+inline void freeGames() {
+    for (gbfile* game = first; game != nullptr;) {
+        gbfile* next = game->next;
+        delete game;
+        game = next;
+    }
+    first = current = nullptr;
+}
+
+// The list the directory scan builds for the cartridges A.GB and GAME.GB, each game loaded
+// from the launcher file. The folder is not scanned: gamePath comes from the input and may
+// name any folder of the machine.
+inline void loadGames() {
+    first = new gbfile{};
+    gbfile* last = first;
+    for (const char* name : {"A.GB", "GAME.GB"}) {
+        gbfile* game = new gbfile{};
+        game->gameName = name;
+        game->prev = last == first ? nullptr : last;
+        last->next = game;
+        last = game;
+        getdiz(game);
+    }
+    current = first->next;
+}
+
+// The limits the launcher's screens and writer rely on, narrower than the fields themselves.
+inline std::string checkLimits() {
+    if (exeName.empty() || gamePath.empty()) return "an empty head word";
+    for (const gbfile* game = first->next; game != nullptr; game = game->next) {
+        std::string where = " of " + game->gameName.str();
+        for (const auto& line : game->gameDiz)
+            if (line.size() > 57) return "a description line over 57 characters" + where;
+        for (int slot = 0; slot < 10; ++slot) {
+            if (game->genieCode[slot].size() > 11) return "a code over 11 characters" + where;
+            if (game->genieDiz[slot].size() > 33) return "a code description over 33" + where;
+            if (game->genieActive[slot] != 0) return "a code switched on by reading" + where;
+        }
+    }
+    return {};
+}
+
+// The launcher file reader: the input is zuxl.cfg and also A.GB's description file. The head
+// and the two games are read as at start-up, written as at exit and read again; what the
+// first writing keeps, the second must write again byte for byte.
+inline std::string launcherFile(const std::uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    freeGames();
+    exeName.clear();
+    gamePath.clear();
+    writeBytes("zuxl.cfg", input);
+    writeBytes("a.DIZ", input);
+    getcfg();
+    loadGames();
+    std::string fault = checkLimits();
+    savediz();
+    std::string written = readBytes("zuxl.cfg");
+
+    freeGames();
+    exeName.clear();
+    gamePath.clear();
+    getcfg();
+    loadGames();
+    if (fault.empty()) fault = checkLimits();
+    savediz();
+    if (fault.empty() && readBytes("zuxl.cfg") != written)
+        fault = "the launcher file changed when read back and written again";
+    freeGames();
+    std::remove("a.DIZ");
+    return fault;
+}
+
+// Splits an option-file input: the emulator option file, then the game option file.
+constexpr std::string_view gameFileMark = "\n%%\n";
+
+// The option file reader: getoption over the emulator option file, then filldefault over both
+// files. The options read are written with two active codes, read back into the defaults and
+// written again, which must give the same bytes: nothing read may be lost on the way.
+inline std::string optionFiles(const std::uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::size_t mark = input.find(gameFileMark);
+    writeBytes("zux-dos.cfg", input.substr(0, mark));
+    std::remove("GAME.dat");
+    if (mark != std::string_view::npos)
+        writeBytes("GAME.dat", input.substr(mark + gameFileMark.size()));
+
+    std::string fault;
+    {
+        dos::InFile fp;
+        fp.open("zux-dos.cfg", true);
+        // Every token but the last one ends at a whitespace byte that it consumes.
+        for (std::size_t i = 0; i <= size && fault.empty(); ++i) {
+            Text<80> token = getoption(fp);
+            if (token.view().find_first_of(" \t\n\v\f\r") != std::string_view::npos)
+                fault = "a token holding whitespace";
+        }
+        if (fault.empty() && fp.getc() != EOF)
+            fault = "getoption stopped before the end of the file";
+    }
+
+    freeGames();
+    exeName = "zux-dos.exe";
+    gamePath = ".\\";
+    first = new gbfile{};
+    current = first->next = new gbfile{};
+    current->gameName = "GAME.GB";
+    current->genieCode[2] = "ABC-DEF-GHI";
+    current->genieCode[5] = "01B-C3D";
+    current->genieActive[2] = current->genieActive[5] = 1;
+    filldefault(0);
+    filldefault(1);
+    savecfg("zux-dos.cfg", 1);
+    std::string written = readBytes("zux-dos.cfg");
+    std::remove("GAME.dat");
+    filldefault(1);
+    savecfg("zux-dos.cfg", 1);
+    if (fault.empty() && readBytes("zux-dos.cfg") != written)
+        fault = "the options changed when read back and written again";
+    freeGames();
+    return fault;
+}
+
+// The report line of zuxinv: the input is the cartridge header (cut or padded with NULs to
+// its 336 bytes), then 8 bytes of file size and up to 12 bytes of file name. The line is
+// checked against its layout, built here another way.
+inline std::string cartridgeHeader(const std::uint8_t* data, std::size_t size) {
+    unsigned char hdr[inventory::headerSize] = {};
+    std::memcpy(hdr, data, size < sizeof hdr ? size : sizeof hdr);
+    std::string_view rest;
+    if (size > sizeof hdr)
+        rest =
+            std::string_view(reinterpret_cast<const char*>(data) + sizeof hdr, size - sizeof hdr);
+    long long fileSize = static_cast<long long>(size);
+    if (rest.size() >= sizeof fileSize) {
+        std::memcpy(&fileSize, rest.data(), sizeof fileSize);
+        rest.remove_prefix(sizeof fileSize);
+    }
+    std::string name(rest.substr(0, 12));
+    name = name.substr(0, name.find('\0'));
+    if (name.empty()) name = "GAME.GB";
+
+    std::string title(reinterpret_cast<const char*>(hdr + inventory::titleStart),
+                      inventory::titleEnd - inventory::titleStart);
+    title = title.substr(0, title.find('\0'));
+    std::string number = std::to_string(fileSize);
+    std::string expected = name + std::string(name.size() < 15 ? 15 - name.size() : 0, ' ') + " " +
+                           std::string(number.size() < 7 ? 7 - number.size() : 0, ' ') + number +
+                           " " + title +
+                           std::string(title.size() < 20 ? 20 - title.size() : 0, ' ') + "\n";
+
+    char line[inventory::lineSize];
+    std::size_t n =
+        inventory::reportLine(line, name.c_str(), fileSize, inventory::cartridgeTitle(hdr));
+    if (std::string_view(line, n) != expected)
+        return "the report line is not laid out as " + expected;
+    return {};
+}
+
+}  // namespace zuxfuzz

@@ -1,0 +1,16 @@
+// libFuzzer target: zuxinv's report line from a cartridge header.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/entries.h"
+#include "fuzz/target.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    zuxfuzz::enterScratchFolder();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    zuxfuzz::check(zuxfuzz::cartridgeHeader(data, size));
+    return 0;
+}

@@ -1,0 +1,38 @@
+// One game line of the inventory report, from the cartridge's name, size and header; kept
+// apart from the program's file handling so that any header can be fed to it directly.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+namespace inventory {
+
+// The cartridge header: the first 336 bytes of the file, up to the end of its header.
+constexpr std::size_t headerSize = 336;
+// The title starts at 0x134; the NUL put at 0x146 (past the 16-byte title field) bounds it to
+// 18 bytes, so a title field without a NUL runs on into the two bytes after it.
+constexpr std::size_t titleStart = 0x134;
+constexpr std::size_t titleEnd = 0x146;
+// The longest line: a name of 12, a size of 20 digits, a title of 18, blanks and the line end.
+constexpr std::size_t lineSize = 80;
+
+// Ends the title at its last possible byte and returns it; the bytes are left as they are,
+// printable or not.
+inline const char* cartridgeTitle(unsigned char (&hdr)[headerSize]) {
+    hdr[titleEnd] = 0;
+    return reinterpret_cast<const char*>(hdr + titleStart);
+}
+
+// Writes the report line of one game with its line end into line and returns its length: the
+// name padded to 15 columns, a blank, the size right-aligned in 7, a blank, the title padded to
+// 20. A longer value widens its column; nothing is ever cut. gameName is an 8.3 name and
+// title comes from cartridgeTitle, so the line always fits.
+inline std::size_t reportLine(char (&line)[lineSize], const char* gameName, long long size,
+                              const char* title) {
+    int n = std::snprintf(line, sizeof line, "%-15s %7lld %-20s\n", gameName, size, title);
+    if (n < 0) return 0;
+    return static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n)
+                                                     : sizeof line - 1;
+}
+
+}  // namespace inventory
