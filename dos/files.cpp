@@ -332,7 +332,9 @@ bool OutFile::printf(const char* format, ...) {
 
 bool OutFile::commit() {
     if (!fp_) return false;
-    bool good = ok_ && std::fflush(fp_) == 0 && synced(fileno(fp_));
+    // Only a replacement must be on the disk before it takes the old name; a file written in
+    // place (a report) has no old content to protect.
+    bool good = ok_ && std::fflush(fp_) == 0 && (kind_ == Kind::direct || synced(fileno(fp_)));
     good = (std::fclose(fp_) == 0) && good;
     fp_ = nullptr;
     if (kind_ == Kind::direct) return good;

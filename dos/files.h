@@ -75,7 +75,7 @@ public:
     // Each returns false once any write has failed.
     bool write(std::string_view bytes);
     bool printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Flushes, syncs and (replace mode) renames into place; false when anything failed.
+    // Flushes; in replace mode also syncs and renames into place. False when anything failed.
     bool commit();
 
 private:
