@@ -74,15 +74,6 @@ void toggle(int slot) {
     current->genieActive[slot] = current->genieActive[slot] == 0 ? 1 : 0;
 }
 
-// A code and its description share one line of the launcher file; a blank inside the code
-// would move part of it into the description when the file is read back.
-void dropBlanks(Text<80>& code) {
-    char* out = code.data();
-    for (const char* in = code.data(); *in; ++in)
-        if (*in != ' ') *out++ = *in;
-    *out = '\0';
-}
-
 void editCode() {
     gettext(20, 7, 62, 11, smallbuffer);
     int16_t editnum = getnumber(0, 9, "Edit which code?");
@@ -91,10 +82,9 @@ void editCode() {
 
     const auto row = static_cast<int16_t>(editnum + 5);
     Text<80> temp[2] = {current->genieCode[editnum], current->genieDiz[editnum]};
-    getinput(temp[0], row, 20, codeWidth);
-    dropBlanks(temp[0]);
-    textattr(fieldAttr);
-    writeField(20, row, codeWidth, temp[0]);
+    // A code and its description share one line of the launcher file, split at the first
+    // blank: a blank inside the code would move part of it into the description.
+    getinput(temp[0], row, 20, codeWidth, false);
     getinput(temp[1], row, 32, dizWidth);
 
     gettext(20, 7, 62, 11, smallbuffer);

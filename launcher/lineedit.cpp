@@ -22,7 +22,7 @@ bool storable(int c) {
 
 }  // namespace
 
-void getinput(char* astring, int16_t y, int16_t x, int16_t length) {
+void getinput(char* astring, int16_t y, int16_t x, int16_t length, bool blanks) {
     // A copy of any length, so that Esc gives back exactly what was there.
     const std::string oldstring(astring);
     dos::textattr(fieldAttr);
@@ -48,7 +48,7 @@ void getinput(char* astring, int16_t y, int16_t x, int16_t length) {
             done = true;
         } else if (c == 0) {
             dos::getch();
-        } else if (position < length && storable(c)) {
+        } else if (position < length && storable(c) && (blanks || c != ' ')) {
             astring[position] = static_cast<char>(c);
             dos::putch(c);
             ++position;

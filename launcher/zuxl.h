@@ -58,11 +58,12 @@ int16_t fileExists(std::string_view filename);
 
 // Edits the text in astring in place at row y, column x, at most length characters; Enter
 // keeps what lies left of the cursor, Esc restores the old text. The buffer holds at least
-// length + 1 bytes.
-void getinput(char* astring, int16_t y, int16_t x, int16_t length);
+// length + 1 bytes. With blanks false the space key is ignored (a code holds no blank).
+void getinput(char* astring, int16_t y, int16_t x, int16_t length, bool blanks = true);
 template <std::size_t N>
-void getinput(Text<N>& field, int16_t y, int16_t x, int16_t length) {
-    getinput(field.data(), y, x, static_cast<int16_t>(length < static_cast<int16_t>(N) ? length : N - 1));
+void getinput(Text<N>& field, int16_t y, int16_t x, int16_t length, bool blanks = true) {
+    getinput(field.data(), y, x,
+             static_cast<int16_t>(length < static_cast<int16_t>(N) ? length : N - 1), blanks);
 }
 
 // ---- the launcher's operations, by module ----

@@ -126,6 +126,7 @@ TEST_F(Genie, EditStoresTheCodeInUpperCaseOnlyWhenConfirmed) {
         {"refused", "e4ab-cd\rBig Lives\rn", 4, "", "", 0},
         {"number prompt cancelled", "e\x1b", 4, "", "", 0},
         {"a blank typed in a code", "e4ab cd\r\ry", 4, "ABCD", "", 0},
+        {"a blank takes no place at the limit", "e4abc def ghijk\r\ry", 4, "ABCDEFGHIJK", "", 0},
         {"code of a slot that is on emptied", "e3\b\b\b\b\b\b\b\r\ry", 3, "", "Lives", 0},
         {"description of a slot that is on changed", "e3\r\b\b\b\b\bJumps\ry", 3, "0A1-B2C",
          "Jumps", 1},
