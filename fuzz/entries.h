@@ -91,6 +91,9 @@ inline std::string launcherFile(const std::uint8_t* data, std::size_t size) {
     std::string fault = checkLimits();
     savediz();
     std::string written = readBytes("zuxl.cfg");
+    // A description file that was not imported (its game had a section) would be at the next
+    // start; that is new text, not a change of what was written.
+    std::remove("a.DIZ");
 
     freeGames();
     exeName.clear();
@@ -102,7 +105,6 @@ inline std::string launcherFile(const std::uint8_t* data, std::size_t size) {
     if (fault.empty() && readBytes("zuxl.cfg") != written)
         fault = "the launcher file changed when read back and written again";
     freeGames();
-    std::remove("a.DIZ");
     return fault;
 }
 

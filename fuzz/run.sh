@@ -35,7 +35,12 @@ cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelW
 targets=${FUZZ_TARGETS:-$(cd "$here" && ls fuzz_*.cpp | sed 's/^fuzz_//; s/\.cpp$//')}
 binaries=()
 for target in $targets; do binaries+=("fuzz_$target"); done
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${binaries[@]}" || exit 1
+echo "== building ${binaries[*]} in $build"
+if ! cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${binaries[@]}" \
+  >"$build/fuzz_build.log" 2>&1; then
+  tail -40 "$build/fuzz_build.log"
+  exit 1
+fi
 
 mkdir -p "$build/crashes"
 start=$(date +%s)

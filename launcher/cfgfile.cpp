@@ -49,11 +49,12 @@ bool readword(dos::InFile& fp, Text<80>& word) {
 }
 
 // A missing head word, one that is no text (it begins with a NUL byte), or one that is really
-// a section or the end line (a head line lost by hand-editing), takes its default; written
-// back blank or as read it would shift the head onto the sections at the next start.
+// a section or the end line (a head line lost by hand-editing; the scans read it without its
+// 0xFF bytes) takes its default; written back blank or as read it would shift the head onto
+// the sections at the next start.
 void readheadword(dos::InFile& fp, Text<80>& global, std::string_view fallback) {
     Text<80> word;
-    if (readword(fp, word) && !word.empty() && !startsSection(word))
+    if (readword(fp, word) && !word.empty() && !startsSection(stripstring(word)))
         global = word;
     else
         global = fallback;
