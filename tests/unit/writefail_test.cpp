@@ -1,0 +1,156 @@
+// Files that cannot be written: the launcher file and the option files on a full disk or with no
+// folder to go to. The program ends with its message and status 1, and the user's old file is
+// still whole afterwards. A full disk is a file size limit in a child process, which binds root
+// as well (permissions would not).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dos/console.h"
+#include "dos/virtual.h"
+#include "launcher/zuxl.h"
+#include "tests/unit/launcher_fixture.h"
+
+using namespace launchertest;
+
+namespace {
+
+struct Ending {
+    int status = -1;  // exit status, or -1 when it did not exit normally
+    std::string out;  // what it wrote to standard output
+};
+
+// Runs body in a child process whose files cannot grow beyond limit bytes (0: no limit); the
+// launcher's fatal path ends it.
+Ending inChild(long limit, const std::function<void()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::dup2(fds[1], 1);
+        ::alarm(10);
+        if (limit > 0) {
+            ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit then fails with EFBIG
+            rlimit small{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        body();
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    Ending e;
+    char chunk[512];
+    for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;) e.out.append(chunk, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) e.status = WEXITSTATUS(status);
+    return e;
+}
+
+std::vector<std::string> listing() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class WriteFailure : public LauncherTest {
+   protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        exeName = "zux-dos.exe";
+        gamePath = ".\\";
+        game = addGame("GAME.GB");
+        current = game;
+        game->gameDiz[0] = "A description long enough to pass the limit on its own";
+        game->genieCode[0] = "ABC-DEF";
+        game->genieActive[0] = 1;
+        mainset = settings{};
+        mainset.vperiod = "100";
+        mainset.bground = std::string(59, 'B');
+    }
+    gbfile* game = nullptr;
+};
+
+TEST_F(WriteFailure, MessageStatusOneAndTheOldFileStaysWhole) {
+    const std::string oldCfg = crlf("zux-dos.exe\n.\\\n*GAME.GB\nthe user's words\n**\n");
+    const std::string oldOptions = "-vp 500\r\n";
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    const Files untouched = {
+        {"GAME.dat", oldOptions}, {"zux-dos.cfg", oldOptions}, {"zuxl.cfg", oldCfg}};
+    struct Case {
+        const char* name;
+        long limit;
+        std::function<void()> body;
+        std::string message;
+        Files after;  // every file of the folder afterwards, in name order
+    };
+    const std::vector<Case> cases = {
+        {"launcher file, refused at the final flush", 40, [] { savediz(); },
+         "Error writing to ZUXL.CFG file!\n", untouched},
+        {"launcher file, refused while writing", 40,
+         [] {
+             // More than the stream's buffer, so a write fails before the final flush.
+             for (int i = 0; i < 1000; ++i)
+                 addGame("G" + std::to_string(i) + ".GB")->gameDiz[0] = "x";
+             savediz();
+         },
+         "Error writing to ZUXL.CFG file!\n", untouched},
+        {"game option file", 20, [] { savecfg("GAME.dat", 0); },
+         "ZUXL: Error writing to GAME.dat file!\n", untouched},
+        {"game option file in a folder that is not there", 0, [] { savecfg("NOPE\\GAME.dat", 0); },
+         "ZUXL: Error writing to NOPE\\GAME.dat file!\n", untouched},
+        // The user's option file is in the backup by then; the next start puts it back.
+        {"emulator option file at a run",
+         20,
+         [] { runzux(); },
+         "ZUXL: Error writing to zux-dos.cfg file!\n",
+         {{"GAME.dat", oldOptions}, {"zux-dos.gfc", oldOptions}, {"zuxl.cfg", oldCfg}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+        for (const auto& [file, bytes] : untouched) writeFile(file, bytes);
+
+        Ending e = inChild(c.limit, [&] {
+            dos::virt::reset(false);
+            c.body();
+        });
+        EXPECT_EQ(e.status, 1);
+        EXPECT_EQ(e.out, c.message);
+        // No temporary file is left behind either.
+        Files after;
+        for (const std::string& file : listing()) after.emplace_back(file, readFile(file));
+        EXPECT_EQ(after, c.after);
+    }
+
+    // The start after the failed run puts the user's file back.
+    recoverOptionFile();
+    EXPECT_EQ(readFile("zux-dos.cfg"), oldOptions);
+    EXPECT_EQ(readFile("zux-dos.gfc"), "<none>");
+}
+
+TEST_F(WriteFailure, ALauncherFileThatCannotBeCreatedAtTheFirstStartEndsTheProgram) {
+    // The defaults take 20 bytes.
+    Ending e = inChild(8, [] {
+        dos::virt::reset(false);
+        getcfg();
+    });
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.out, "ZUXL: Error creating ZUXL.CFG file!\n");
+    EXPECT_EQ(listing(), std::vector<std::string>{});
+}
+
+}  // namespace
