@@ -5,6 +5,9 @@ set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 [ $# -gt 0 ] && shift
 here=$(cd "$(dirname "$0")" && pwd)
+for tool in zuxl makecart; do
+    [ -x "$build/$tool" ] || { echo "demo: $build/$tool is missing; build first (make)" >&2; exit 1; }
+done
 dir="$build/demo-folder"
 rm -rf "$dir"
 mkdir -p "$dir"
