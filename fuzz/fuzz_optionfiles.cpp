@@ -6,12 +6,12 @@
 #include "fuzz/entries.h"
 #include "fuzz/target.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zuxfuzz::enterScratchFolder();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    zuxfuzz::initialise(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    zuxfuzz::check(zuxfuzz::optionFiles(data, size));
+    zuxfuzz::runInput(zuxfuzz::optionFiles, data, size);
     return 0;
 }

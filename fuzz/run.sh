@@ -28,7 +28,7 @@ trap 'rm -rf "$probe"' EXIT
 printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
   >"$probe/probe.cpp"
 "$cxx" -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1 ||
-  install_hint "$cxx cannot build a libFuzzer program (the libFuzzer runtime is missing)."
+  install_hint "$cxx cannot build a libFuzzer program (not clang++, or its libFuzzer runtime is missing)."
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZUX_FUZZ=ON -DZUX_WERROR=ON >/dev/null || exit 1
