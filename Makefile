@@ -19,11 +19,23 @@ demo: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite again, built by g++ under AddressSanitizer (with LeakSanitizer) and
+# UndefinedBehaviorSanitizer. Every report goes to a file, whichever process made it: the
+# end-to-end tests run the programs in tmux, where a report on the screen would go unseen, and a
+# report from a program whose exit status nobody checks must still fail the check.
+SAN_BUILD = $(BUILD)-asan
+SAN_LOGS = $(abspath $(SAN_BUILD))/sanitizer-reports
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:log_path=$(SAN_LOGS)/asan \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(SAN_LOGS)/ubsan
+
 check:
-	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DZUX_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug -DZUX_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	rm -rf $(SAN_LOGS) && mkdir -p $(SAN_LOGS)
+	@cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS); status=$$?; \
+	if [ -n "$$(ls -A $(SAN_LOGS))" ]; then \
+	  cat $(SAN_LOGS)/*; echo "make check: the sanitizer reports above fail the check"; exit 1; fi; \
+	exit $$status
 
 # libFuzzer targets (clang), each for FUZZ_SECONDS (60 by default).
 fuzz:
