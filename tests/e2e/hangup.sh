@@ -10,10 +10,21 @@ set -euo pipefail
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 root=$(mktemp -d)
-sock="zuxl-hangup-$$"
+# A tmux server of its own for every session: a server that was just killed may still hold its
+# socket for a moment.
+sockets=()
+sock=
+new_server() {
+    if [ -n "$sock" ]; then tmux -L "$sock" kill-server 2>/dev/null || true; fi
+    sock="zuxl-hangup-$$-${#sockets[@]}"
+    sockets+=("$sock")
+}
 cleanup() {
-    tmux -L "$sock" kill-server 2>/dev/null || true
-    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"
+    local s
+    for s in "${sockets[@]}"; do
+        tmux -L "$s" kill-server 2>/dev/null || true
+        rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$s"
+    done
     # A zuxl of a failed case may still wait for its emulator.
     for p in $(zuxl_pids); do kill -KILL "$p" 2>/dev/null || true; done
     rm -rf "$root"
@@ -87,7 +98,7 @@ EOF
 start() {
     local cmd="\"$zuxl\"; s=\$?; echo \$s > status.txt; echo \"zuxl ended with status \$s\""
     if [ "${1:-}" = keep ]; then cmd="$cmd; sleep 600"; else cmd="trap '' HUP; $cmd"; fi
-    tmux -L "$sock" kill-server 2>/dev/null || true
+    new_server
     tmux -L "$sock" -f /dev/null new-session -d -s zuxl -x 80 -y 24 -c "$work" "$cmd"
     wait_for "Z U X   L A U N C H E R"
     keys Space
@@ -140,7 +151,10 @@ expect_files() {
     fi
     cmp -s "$work/zux-dos.cfg" <(printf -- '-vp 500\r\n') || fail "the user's option file is not back"
     [ ! -e "$work/zux-dos.gfc" ] || fail "the option file backup is left behind"
-    ls -a "$work" | grep -q '^\.zuxl\.cfg\.' && fail "a temporary file is left behind"
+    local temp
+    for temp in "$work"/.zuxl.cfg.*; do
+        [ -e "$temp" ] && fail "a temporary file is left behind: $temp"
+    done
     return 0
 }
 
