@@ -32,6 +32,10 @@ struct HandList {
         }
         current = games ? &records[1] : first;
     }
+    // The globals must not outlive the records: a later test would free them again.
+    ~HandList() { first = current = nullptr; }
+    HandList(const HandList&) = delete;
+    HandList& operator=(const HandList&) = delete;
     void select(int position) { current = &records[position]; }
 };
 
