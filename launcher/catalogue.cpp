@@ -1,10 +1,13 @@
 // The game catalogue: the sorted, doubly linked list of the cartridges behind the head record.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "dos/files.h"
+#include "launcher/cfgscan.h"
 #include "launcher/zl_scrn.h"
 #include "launcher/zuxl.h"
 
@@ -17,31 +20,6 @@ gbfile* newgbfile() {
 }
 
 namespace {
-
-// Walks from the head to the first name that does not sort before the new one; an equal
-// name goes before the one already there.
-void insertgame(gbfile* game) {
-    gbfile* p = first;
-    gbfile* x = p->next;
-    bool placed = false;
-    while (x != nullptr && !placed) {
-        if (std::strcmp(game->gameName.c_str(), x->gameName.c_str()) > 0) {
-            p = p->next;
-        } else {
-            game->next = x;
-            game->prev = x->prev != nullptr ? p : nullptr;
-            p->next = game;
-            x->prev = game;
-            placed = true;
-        }
-        x = p->next;
-    }
-    if (!placed) {
-        game->next = nullptr;
-        game->prev = p;
-        p->next = game;
-    }
-}
 
 gbfile* readgame(const std::string& name) {
     gbfile* game = newgbfile();
@@ -62,22 +40,35 @@ gbfile* readgame(const std::string& name) {
 
 }  // namespace
 
+void linkgames(std::vector<gbfile*>& games) {
+    // The walk from the head put a name equal to one already listed before it: the later find
+    // goes first. Reversed, a stable sort gives the same order.
+    std::reverse(games.begin(), games.end());
+    std::stable_sort(games.begin(), games.end(), [](const gbfile* a, const gbfile* b) {
+        return std::strcmp(a->gameName.c_str(), b->gameName.c_str()) < 0;
+    });
+    gbfile* last = first;
+    for (gbfile* game : games) {
+        // The first game's predecessor is null, not the head: stepping back never reaches it.
+        game->prev = last == first ? nullptr : last;
+        last->next = game;
+        last = game;
+    }
+    last->next = nullptr;
+}
+
 int16_t getgames() {
-    int16_t count = 0;
     Text<85> pattern(gamePath);
     pattern += "*.gb";
+    std::vector<gbfile*> games;
+    beginscan();
     for (const std::string& name : dos::findFiles(pattern)) {
-        if (count == INT16_MAX) break;  // the count is 16 bits wide everywhere it is used
-        gbfile* game = readgame(name);
-        // The head's successor is set directly: the walk would make the head the first
-        // game's predecessor, and stepping back must never reach the head.
-        if (count == 0)
-            first->next = game;
-        else
-            insertgame(game);
-        ++count;
+        if (games.size() == INT16_MAX) break;  // the count is 16 bits wide everywhere it is used
+        games.push_back(readgame(name));
     }
-    return count;
+    endscan();
+    linkgames(games);
+    return static_cast<int16_t>(games.size());
 }
 
 void stepForward(int n, int16_t& curgame) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dos/files.h"
+#include "launcher/cfgscan.h"
 #include "launcher/zuxl.h"
 
 namespace {
@@ -33,6 +34,18 @@ bool readline(dos::InFile& fp, Text<80>& line) {
     char buf[80];
     if (!readraw(fp, buf)) return false;
     line = stripstring(buf);
+    return true;
+}
+
+// The launcher file read into memory, taken piece by piece as readline takes it from the file.
+struct PieceReader {
+    const std::vector<Text<80>>& lines;
+    std::size_t next;
+};
+
+bool readline(PieceReader& src, Text<80>& line) {
+    if (src.next >= src.lines.size()) return false;
+    line = src.lines[src.next++];
     return true;
 }
 
@@ -72,7 +85,8 @@ void splitcode(std::string_view line, gbfile* game, int slot) {
 
 // Reads up to ten code lines after "!GG codes". Returns false at end of file; otherwise line
 // holds the next line not yet looked at (the section or end line that stopped the codes).
-bool readcodes(dos::InFile& fp, Text<80>& line, gbfile* game) {
+template <class Source>
+bool readcodes(Source& fp, Text<80>& line, gbfile* game) {
     for (int slot = 0; slot < 10; ++slot) {
         if (!readline(fp, line)) return false;
         if (startsSection(line)) return true;
@@ -91,7 +105,8 @@ std::string_view dizfromfile(std::string_view text) {
 }
 
 // line is the first line after the section line and is not "!GG codes".
-void readdescription(dos::InFile& fp, Text<80>& line, gbfile* game) {
+template <class Source>
+void readdescription(Source& fp, Text<80>& line, gbfile* game) {
     for (int slot = 0; slot < 4; ++slot) {
         if (line == codesLine || startsSection(line)) break;
         game->gameDiz[slot] = dizfromfile(line.view());
@@ -182,8 +197,7 @@ void getcfg() {
     gamePath = ".\\";
 }
 
-void getdiz(gbfile* gbGame) {
-    for (auto& line : gbGame->gameDiz) line.clear();
+bool scandiz(gbfile* gbGame) {
     dos::InFile fp;
     if (!fp.open(cfgName, true)) fatalExit("Error opening ZUXL.CFG file!!");
     Text<80> section("*");
@@ -207,6 +221,81 @@ void getdiz(gbfile* gbGame) {
         break;
     }
     fp.close();
+    return dizFound;
+}
+
+bool loadcfgscan(CfgScan& cfg) {
+    cfg = CfgScan{};
+    dos::InFile fp;
+    if (!fp.open(cfgName, true)) return false;
+    // No scan looks past the first end line, so no section after it is ever found.
+    bool ended = false;
+    for (Text<80> line; readline(fp, line);) {
+        if (line == endLine) ended = true;
+        if (!ended && startsSection(line)) cfg.sections[line.str()].push_back(cfg.lines.size());
+        cfg.lines.push_back(line);
+    }
+    return true;
+}
+
+// The scan of scandiz, stepping from one of the game's section lines to the next instead of
+// through every line: the lines between are neither the section line nor the end line (the
+// first "**" stands after every indexed position), so the full scan would pass them over.
+bool lookupdiz(const CfgScan& cfg, gbfile* gbGame) {
+    Text<80> section("*");
+    section += gbGame->gameName;
+    auto found = cfg.sections.find(section.str());
+    if (found == cfg.sections.end()) return false;
+    PieceReader src{cfg.lines, 0};
+    for (std::size_t at : found->second) {
+        src.next = at + 1;
+        Text<80> line;
+        if (!readline(src, line)) return false;
+        if (line == codesLine) {
+            // No section line lies among the codes (they end at a line that begins with "*"),
+            // so the scan goes on at the next one.
+            readcodes(src, line, gbGame);
+            continue;
+        }
+        readdescription(src, line, gbGame);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The launcher file of the directory scan under way; loaded at its first use.
+struct ActiveScan {
+    bool active = false;
+    bool loaded = false;
+    CfgScan cfg;
+};
+
+ActiveScan scanning;
+
+}  // namespace
+
+void beginscan() {
+    scanning = ActiveScan{};
+    scanning.active = true;
+}
+
+void endscan() {
+    scanning = ActiveScan{};
+}
+
+void getdiz(gbfile* gbGame) {
+    for (auto& line : gbGame->gameDiz) line.clear();
+    bool dizFound = false;
+    if (scanning.active) {
+        if (!scanning.loaded && !loadcfgscan(scanning.cfg))
+            fatalExit("Error opening ZUXL.CFG file!!");
+        scanning.loaded = true;
+        dizFound = lookupdiz(scanning.cfg, gbGame);
+    } else {
+        dizFound = scandiz(gbGame);
+    }
     if (!dizFound) importdiz(gbGame);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "launcher/text.h"
 
@@ -81,6 +82,9 @@ void buildExePass(int argc, char** argv);
 // A new zeroed game record; ends the program when memory runs out.
 gbfile* newgbfile();
 int16_t getgames();
+// Links the records, given in the order the directory search found them, behind the head in
+// name order (bytes compared unsigned; of equal names the one found later goes first).
+void linkgames(std::vector<gbfile*>& games);
 // Moves `current` n steps forward or back along the list, changing curgame by the steps taken.
 void stepForward(int n, int16_t& curgame);
 void stepBack(int n, int16_t& curgame);

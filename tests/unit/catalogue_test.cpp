@@ -82,6 +82,79 @@ TEST_F(Catalogue, SingleCartridgeHasNoNeighbours) {
     EXPECT_EQ(curgame, 1);
 }
 
+// The insertion walk from the head, one record at a time, as the list was first built.
+void insertgame(gbfile* game) {
+    gbfile* p = first;
+    gbfile* x = p->next;
+    bool placed = false;
+    while (x != nullptr && !placed) {
+        if (std::strcmp(game->gameName.c_str(), x->gameName.c_str()) > 0) {
+            p = p->next;
+        } else {
+            game->next = x;
+            game->prev = x->prev != nullptr ? p : nullptr;
+            p->next = game;
+            x->prev = game;
+            placed = true;
+        }
+        x = p->next;
+    }
+    if (!placed) {
+        game->next = nullptr;
+        game->prev = p;
+        p->next = game;
+    }
+}
+
+// Sorting once and linking gives the list that inserting one by one gives, equal names and
+// bytes above 127 included.
+TEST_F(Catalogue, LinkingTheSortedRecordsGivesTheListOfTheInsertionWalk) {
+    std::mt19937 random(7);
+    const std::vector<std::string> pool = {"A.GB", "B.GB", "a.gb", "\xC3.GB", "A", "", "AB.GB"};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<gbfile> byWalk(random() % 40), byLink(byWalk.size());
+        std::vector<gbfile*> found;
+        for (std::size_t i = 0; i < byWalk.size(); ++i) {
+            byWalk[i].gameName = byLink[i].gameName = pool[random() % pool.size()];
+            found.push_back(&byLink[i]);
+        }
+        gbfile walkHead{}, linkHead{};
+        first = &walkHead;
+        for (std::size_t i = 0; i < byWalk.size(); ++i) {
+            if (i == 0)
+                walkHead.next = &byWalk[0];
+            else
+                insertgame(&byWalk[i]);
+        }
+        first = &linkHead;
+        linkgames(found);
+        first = nullptr;
+        // The same records, by their place in the order found, with the same links.
+        auto index = [](const gbfile* g, const std::vector<gbfile>& all) {
+            return g == nullptr ? -1 : static_cast<int>(g - all.data());
+        };
+        const gbfile* w = walkHead.next;
+        const gbfile* l = linkHead.next;
+        for (; w != nullptr && l != nullptr; w = w->next, l = l->next) {
+            ASSERT_EQ(index(l, byLink), index(w, byWalk)) << "round " << round;
+            ASSERT_EQ(index(l->prev, byLink), index(w->prev, byWalk)) << "round " << round;
+        }
+        ASSERT_EQ(w, nullptr) << "round " << round;
+        ASSERT_EQ(l, nullptr) << "round " << round;
+    }
+}
+
+using CatalogueDeathTest = Catalogue;
+
+// The launcher file is read for the first cartridge: without one, a missing file is no error.
+TEST_F(CatalogueDeathTest, AMissingLauncherFileEndsTheScanOfACartridge) {
+    fs::remove("zuxl.cfg");
+    EXPECT_EQ(getgames(), 0);
+    writeFile("GAMES/ONLY.GB", "cart");
+    EXPECT_EXIT((stdoutToStderr(), getgames()), testing::ExitedWithCode(1),
+                "Error opening ZUXL.CFG file!!");
+}
+
 class Stepping : public LauncherTest {};
 
 TEST_F(Stepping, StopsAtEitherEndOfTheList) {

@@ -1,0 +1,37 @@
+// Reading the game sections of the launcher file, two ways with one result. scandiz reads
+// zuxl.cfg from its first line for the one game, as getdiz once did for every cartridge; it
+// is kept as the measure of the fast path. A CfgScan reads the file once, as the line reader
+// gives it (79-character pieces), and finds each game's section through an index; getgames
+// uses one for the whole directory scan, so the scan grows with the file, not with its square.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "launcher/text.h"
+#include "launcher/zuxl.h"
+
+struct CfgScan {
+    std::vector<Text<80>> lines;  // the pieces, stripped as the scan reads them
+    // Every piece that begins with "*" and comes before the first "**" piece, with the
+    // positions where it stands, in file order.
+    std::unordered_map<std::string, std::vector<std::size_t>> sections;
+};
+
+// Reads zuxl.cfg from its first line and loads gbGame's section into its description lines
+// and codes (the lines must be cleared before). True when a section with a description was
+// found; false tells the caller to import the description file. Ends the program when the
+// file cannot be opened.
+bool scandiz(gbfile* gbGame);
+// Reads zuxl.cfg into cfg; false when it cannot be opened.
+bool loadcfgscan(CfgScan& cfg);
+// What scandiz gives for gbGame, from the file read into cfg.
+bool lookupdiz(const CfgScan& cfg, gbfile* gbGame);
+
+// getgames brackets its scan with these: in between, getdiz reads the file once, at its first
+// call, and serves every game from memory; afterwards nothing of it is kept, so the next start
+// reads the file afresh.
+void beginscan();
+void endscan();
