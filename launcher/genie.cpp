@@ -22,10 +22,6 @@ constexpr int codeWidth = 11;
 constexpr int dizWidth = 33;
 constexpr int escKey = 27;
 
-struct HitArea {
-    int16_t left, top, right, bottom;
-    char command;
-};
 constexpr HitArea hitAreas[] = {
     {88, 32, 104, 32, '0'},   {88, 40, 104, 40, '1'},    {88, 48, 104, 48, '2'},
     {88, 56, 104, 56, '3'},   {88, 64, 104, 64, '4'},    {88, 72, 104, 72, '5'},
@@ -33,41 +29,6 @@ constexpr HitArea hitAreas[] = {
     {88, 104, 104, 104, '9'}, {104, 120, 120, 120, 'X'}, {216, 120, 232, 120, 'E'},
     {360, 120, 384, 120, 13},
 };
-
-void writeField(int col, int row, int width, std::string_view text) {
-    gotoxy(col, row);
-    text = text.substr(0, static_cast<std::size_t>(width));
-    cputs(text);
-    for (int i = static_cast<int>(text.size()); i < width; ++i) putch(' ');
-}
-
-int upper(int c) {
-    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-}
-
-// A hang-up ends the wait: no release will come after it.
-void waitRelease() {
-    do QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
-    while ((mouseL || mouseC || mouseR) && !hangupRequested());
-}
-
-// The command of this pass: a waiting key upper-cased, else the button pressed; 'Z' is none.
-// After a hang-up it is Esc, whatever was typed ahead, so the box closes without acting.
-int readCommand(bool keyWaiting) {
-    if (hangupRequested()) return escKey;
-    if (keyWaiting) {
-        int c = getch();
-        if (c == 0) {
-            getch();
-            return 'Z';
-        }
-        return upper(c);
-    }
-    if (mouseR) return 'X';
-    for (const HitArea& a : hitAreas)
-        if (MouseInBox(a.left, a.top, a.right, a.bottom)) return a.command;
-    return 'Z';
-}
 
 void toggle(int slot) {
     if (current->genieCode[slot].empty()) return;
@@ -89,8 +50,7 @@ void editCode() {
 
     gettext(20, 7, 62, 11, smallbuffer);
     if (confirm("Save GG code & diz?")) {
-        for (char* p = temp[0].data(); *p; ++p)
-            *p = static_cast<char>(upper(static_cast<unsigned char>(*p)));
+        upcase(temp[0]);
         current->genieCode[editnum] = temp[0];
         current->genieDiz[editnum] = temp[1];
         // A slot without a code must not reach the emulator as an empty "-cheat" line.
@@ -118,8 +78,8 @@ void updategenie() {
         }
         writeat(17, row, markAttr, current->genieActive[n] == 1 ? "√"_cp : " ");
         textattr(fieldAttr);
-        writeField(20, row, codeWidth, current->genieCode[n]);
-        writeField(32, row, dizWidth, current->genieDiz[n]);
+        writefield(20, row, codeWidth, current->genieCode[n]);
+        writefield(32, row, dizWidth, current->genieDiz[n]);
     }
     textattr(7);
     gotoxy(80, 24);
@@ -137,10 +97,10 @@ int16_t geniemenu() {
         if (mouseButtons) QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
         const bool keyWaiting = kbhit();
         if (!keyWaiting && (!mouseButtons || (!mouseL && !mouseR))) continue;
-        int userinput = readCommand(keyWaiting);
+        int userinput = boxcommand(keyWaiting, hitAreas);
         if (mouseButtons) {
             HideMouseCursor();
-            waitRelease();
+            releasewait();
         }
         if (userinput >= '0' && userinput <= '9') {
             toggle(userinput - '0');
@@ -154,7 +114,7 @@ int16_t geniemenu() {
         }
         updategenie();
         if (mouseButtons) {
-            waitRelease();
+            releasewait();
             ShowMouseCursor();
         }
     }

@@ -29,13 +29,7 @@ struct MainState {
     int16_t mouserow = 0;
 };
 
-// A hotkey label as a mouse area: its pixel box and the command letter it stands for.
-struct HotArea {
-    int16_t left, top, right, bottom;
-    int command;
-};
-
-constexpr HotArea hotAreas[] = {
+constexpr HitArea hotAreas[] = {
     {312, 144, 328, 144, 'X'}, {376, 144, 392, 144, 'D'}, {472, 144, 496, 144, enterKey},
     {56, 16, 72, 16, 'C'},     {160, 24, 176, 24, 'B'},   {168, 48, 184, 48, 'R'},
     {168, 56, 184, 56, 'E'},   {168, 64, 184, 64, 'F'},   {176, 72, 192, 72, 'H'},
@@ -45,31 +39,13 @@ constexpr HotArea hotAreas[] = {
 };
 
 // The four page columns of the game list, left to right.
-constexpr HotArea pageAreas[] = {
+constexpr HitArea pageAreas[] = {
     {304, 32, 360, 104, 0}, {376, 32, 432, 104, 1}, {448, 32, 504, 104, 2}, {520, 32, 576, 104, 3}};
 
 Text<10> settings::*const colourFields[12] = {
     &settings::color0,  &settings::color1,  &settings::color2,  &settings::color3,
     &settings::scolor0, &settings::scolor1, &settings::scolor2, &settings::scolor3,
     &settings::wcolor0, &settings::wcolor1, &settings::wcolor2, &settings::wcolor3};
-
-int upcase(int ch) {
-    return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
-}
-
-bool inBox(const HotArea& a) {
-    return MouseInBox(a.left, a.top, a.right, a.bottom) != 0;
-}
-
-void queryMouse() {
-    QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
-}
-
-// Waits until every button is up; a hang-up ends the wait, since no release will come.
-void waitRelease() {
-    do queryMouse();
-    while ((mouseL || mouseC || mouseR) && !hangupRequested());
-}
 
 // Shows a reference screen over the main screen and puts back what it covered.
 void referenceScreen(void (*draw)()) {
@@ -93,7 +69,7 @@ void colourChoice() {
     if (editnum < 0 || editnum > 11) return;
     Text<10>& field = mainset.*colourFields[editnum];
     getinput(field, static_cast<int16_t>(4 + editnum), 8, 9);
-    for (char* p = field.data(); *p; ++p) *p = static_cast<char>(upcase(*p));
+    upcase(field);
 }
 
 void exitQuestion(MainState& st) {
@@ -113,8 +89,8 @@ void stepAndReload(bool forward, int n, MainState& st) {
 // The command of a left press: the first area that holds the pointer decides. The reference
 // screens and the scroll bar act at once; a press on the list is noted for later.
 int mouseCommand(MainState& st) {
-    for (const HotArea& a : hotAreas)
-        if (inBox(a)) return a.command;
+    for (const HitArea& a : hotAreas)
+        if (inarea(a)) return a.command;
     if (MouseInBox(304, 128, 328, 128)) return referenceClick(drawhelp);
     if (MouseInBox(416, 128, 440, 128)) return referenceClick(drawcolor);
     if (MouseInBox(static_cast<int16_t>(8 * st.curpos), 112, 576, 112)) {
@@ -125,8 +101,8 @@ int mouseCommand(MainState& st) {
         stepAndReload(false, 10, st);
         return noCommand;
     }
-    for (const HotArea& a : pageAreas)
-        if (inBox(a)) {
+    for (const HitArea& a : pageAreas)
+        if (inarea(a)) {
             st.mousecol = static_cast<int16_t>(a.command);
             // The row comes from the poll that saw the press; a pointer moved since then
             // still means a slot of the column that was hit.
@@ -252,7 +228,7 @@ void pageUpdate(MainState& st) {
 }
 
 void onePass(MainState& st) {
-    if (mouseButtons) queryMouse();
+    if (mouseButtons) pollmouse();
     bool keyWaiting = kbhit();
     if (!keyWaiting && (!mouseButtons || !mouseL)) return;
 
@@ -267,7 +243,7 @@ void onePass(MainState& st) {
     }
     flushKeys();
     if (mouseButtons) {
-        waitRelease();
+        releasewait();
         HideMouseCursor();
     }
 
@@ -280,7 +256,7 @@ void onePass(MainState& st) {
     st.curpos = updateMenu(static_cast<int16_t>(st.colpos - st.discol), st.numofgames, st.colpos);
 
     if (mouseButtons) {
-        waitRelease();
+        releasewait();
         ShowMouseCursor();
     }
 }

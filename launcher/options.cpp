@@ -37,18 +37,6 @@ bool isspace6(int c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-template <std::size_t N>
-void uppercase(Text<N>& field) {
-    for (char* c = field.data(); *c != '\0'; ++c)
-        if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
-}
-
-template <std::size_t N>
-void lowercase(Text<N>& field) {
-    for (char* c = field.data(); *c != '\0'; ++c)
-        if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
-}
-
 settings builtinDefaults() {
     settings s;
     s.color0 = s.color1 = s.color2 = s.color3 = "DEFAULT";
@@ -82,7 +70,7 @@ int findkeyword(std::string_view keyword) {
 template <std::size_t N>
 void setcolour(Text<N>& field, std::string_view value) {
     field = value;
-    uppercase(field);
+    upcase(field);
 }
 
 // Stores the value of the value option at index; the field cuts it to its width.
@@ -153,7 +141,7 @@ class OptionWriter {
     template <std::size_t N>
     void colour(const char* keyword, Text<N>& field) {
         if (field == "DEFAULT") return;
-        lowercase(field);
+        lowcase(field);
         line(std::string("-") + keyword + " " + field.str());
     }
     void line(const std::string& text) { ok_ = fp_.write(text + "\n") && ok_; }

@@ -18,55 +18,18 @@ constexpr int fieldWidth = 57;
 constexpr int escKey = 27;
 
 // The left-button hit areas in the order they are tested.
-struct HitArea {
-    int16_t left, top, right, bottom;
-    char command;
-};
 constexpr HitArea hitAreas[] = {
     {64, 32, 80, 32, 'E'},     {64, 80, 80, 80, 'G'},    {72, 104, 88, 104, 'X'},
     {200, 104, 216, 104, 'S'}, {368, 104, 392, 104, 13},
 };
 
-// A field's text padded to its width; longer text is cut so it never covers the frame.
-void writeField(int row, std::string_view text) {
-    gotoxy(9, row);
-    text = text.substr(0, fieldWidth);
-    cputs(text);
-    for (int i = static_cast<int>(text.size()); i < fieldWidth; ++i) putch(' ');
-}
+// A description or picture field of the box; longer text is cut so it never covers the frame.
+void writeField(int row, std::string_view text) { writefield(9, row, fieldWidth, text); }
 
 bool allDizEmpty() {
     for (const auto& diz : current->gameDiz)
         if (!diz.empty()) return false;
     return true;
-}
-
-int upper(int c) {
-    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-}
-
-// A hang-up ends the wait: no release will come after it.
-void waitRelease() {
-    do QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
-    while ((mouseL || mouseC || mouseR) && !hangupRequested());
-}
-
-// The command of this pass: a waiting key upper-cased, else the button pressed; 'Z' is none.
-// After a hang-up it is Esc, whatever was typed ahead, so the box closes without acting.
-int readCommand(bool keyWaiting) {
-    if (hangupRequested()) return escKey;
-    if (keyWaiting) {
-        int c = getch();
-        if (c == 0) {
-            getch();
-            return 'Z';
-        }
-        return upper(c);
-    }
-    if (mouseR) return 'X';
-    for (const HitArea& a : hitAreas)
-        if (MouseInBox(a.left, a.top, a.right, a.bottom)) return a.command;
-    return 'Z';
 }
 
 void editDescription() {
@@ -89,8 +52,7 @@ void editBackground() {
     getinput(temp, 12, 9, fieldWidth);
     gettext(26, 7, 53, 11, smallbuffer);
     if (confirm("Save GIF file name")) {
-        for (char* p = temp.data(); *p; ++p)
-            *p = static_cast<char>(upper(static_cast<unsigned char>(*p)));
+        upcase(temp);
         mainset.bground = temp;
     }
     puttext(26, 7, 53, 11, smallbuffer);
@@ -137,10 +99,10 @@ void submenu() {
         if (mouseButtons) QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
         const bool keyWaiting = kbhit();
         if (!keyWaiting && (!mouseButtons || (!mouseL && !mouseR))) continue;
-        int userinput = readCommand(keyWaiting);
+        int userinput = boxcommand(keyWaiting, hitAreas);
         if (mouseButtons) {
             HideMouseCursor();
-            waitRelease();
+            releasewait();
         }
         switch (userinput) {
             case 'E':
@@ -164,7 +126,7 @@ void submenu() {
         }
         updatesub();
         if (mouseButtons) {
-            waitRelease();
+            releasewait();
             ShowMouseCursor();
         }
     }

@@ -80,32 +80,6 @@ bool anyButton() {
     return mouseL || mouseC || mouseR;
 }
 
-void pollMouse() {
-    QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
-}
-
-// The release wait; a hang-up ends it, since no more releases will come.
-void releaseWait() {
-    do pollMouse();
-    while (anyButton() && !hangupRequested());
-}
-
-int upper(int c) {
-    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-}
-
-// One key, upper-cased; an extended key is read whole and gives 0. After a hang-up every key
-// is Esc: keys typed ahead of it must not answer a question nobody sees any more.
-int readKey() {
-    if (hangupRequested()) return escKey;
-    int c = getch();
-    if (c == 0) {
-        getch();
-        return 0;
-    }
-    return upper(c);
-}
-
 // The standard dialog box, columns 26–50 from row 7 to bottom, with the message at (29, 8).
 void dialogbox(int bottom, std::string_view astring) {
     box(26, 7, 50, bottom);
@@ -116,10 +90,10 @@ void dialogbox(int bottom, std::string_view astring) {
 int confirmLetter() {
     bool key = true;
     if (mouseButtons != 0) {
-        pollMouse();
-        while (!(key = kbhit()) && !mouseL && !mouseR) pollMouse();
+        pollmouse();
+        while (!(key = kbhit()) && !mouseL && !mouseR) pollmouse();
     }
-    if (key) return readKey();
+    if (key) return readkey();
     if (mouseR) return 'N';
     if (MouseInBox(328, 64, 336, 64)) return 'Y';  // "[" and "Y"
     if (MouseInBox(352, 64, 360, 64)) return 'N';  // "N" and "]"
@@ -133,6 +107,46 @@ int hexValue(int c) {
 }
 
 }  // namespace
+
+void pollmouse() { QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR); }
+
+bool inarea(const HitArea& area) {
+    return MouseInBox(area.left, area.top, area.right, area.bottom) != 0;
+}
+
+void releasewait() {
+    do pollmouse();
+    while (anyButton() && !hangupRequested());
+}
+
+int readkey() {
+    if (hangupRequested()) return escKey;
+    int c = getch();
+    if (c == 0) {
+        getch();
+        return 0;
+    }
+    return upcase(c);
+}
+
+int boxcommand(bool keyWaiting, const HitArea* areas, std::size_t count) {
+    if (hangupRequested()) return escKey;
+    if (keyWaiting) {
+        int c = readkey();
+        return c == 0 ? 'Z' : c;
+    }
+    if (mouseR) return 'X';
+    for (std::size_t i = 0; i < count; ++i)
+        if (inarea(areas[i])) return areas[i].command;
+    return 'Z';
+}
+
+void writefield(int col, int row, int width, std::string_view text) {
+    gotoxy(col, row);
+    text = text.substr(0, static_cast<std::size_t>(width));
+    cputs(text);
+    for (int i = static_cast<int>(text.size()); i < width; ++i) putch(' ');
+}
 
 void writeat(int col, int row, int attr, std::string_view text) {
     textattr(attr);
@@ -152,10 +166,10 @@ void hotkey(std::string_view key) {
 void waitinput(bool releaseFirst, bool centreCounts) {
     bool key = true;
     if (mouseButtons != 0) {
-        releaseFirst ? releaseWait() : pollMouse();
-        while (!(key = kbhit()) && !mouseL && !mouseR && !(centreCounts && mouseC)) pollMouse();
+        releaseFirst ? releasewait() : pollmouse();
+        while (!(key = kbhit()) && !mouseL && !mouseR && !(centreCounts && mouseC)) pollmouse();
     }
-    if (key) readKey();
+    if (key) readkey();
 }
 
 void shadow(int16_t length) {
@@ -258,10 +272,10 @@ int16_t getnumber(int16_t begin, int16_t end, std::string_view astring) {
     for (;;) {
         bool key = true;
         if (mouseButtons != 0) {
-            pollMouse();
-            while (!(key = kbhit()) && !mouseR) pollMouse();
+            pollmouse();
+            while (!(key = kbhit()) && !mouseR) pollmouse();
         }
-        int c = key ? readKey() : escKey;
+        int c = key ? readkey() : escKey;
         if (c == escKey) return 99;
         int value = hexValue(c);
         if (value >= 0 && value >= begin && value <= end) {

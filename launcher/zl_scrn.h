@@ -2,6 +2,7 @@
 // row 24. None saves what it covers: the caller saves and restores the rectangle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,6 +15,33 @@ void hotkey(std::string_view key);
 // centreCounts); without a mouse, until a key is waiting. A waiting key is then read and
 // dropped, an extended key whole. Callers flush the keyboard where they need it.
 void waitinput(bool releaseFirst, bool centreCounts);
+
+// A left-button hit area of a screen: a pixel box as MouseInBox takes it (bounds inclusive)
+// and the command it stands for.
+struct HitArea {
+    int16_t left, top, right, bottom;
+    int command;
+};
+// True when the pointer, polled afresh, lies in the area.
+bool inarea(const HitArea& area);
+// Polls the mouse into the globals.
+void pollmouse();
+// The release wait of the screen loop: polls until every button is up. A hang-up ends it,
+// since no release comes after one.
+void releasewait();
+// The next key, read whole and upper-cased; an extended key gives 0. After a hang-up every
+// key is Esc: keys typed ahead must not answer a question nobody sees any more.
+int readkey();
+// The command of a box's pass: the waiting key (an extended key gives 'Z'), else "X" for the
+// right button, else the first of the areas that holds the pointer, else 'Z'. After a
+// hang-up, Esc.
+int boxcommand(bool keyWaiting, const HitArea* areas, std::size_t count);
+template <std::size_t N>
+int boxcommand(bool keyWaiting, const HitArea (&areas)[N]) {
+    return boxcommand(keyWaiting, areas, N);
+}
+// Text at (col, row) in the current attribute, cut to width and padded with blanks to it.
+void writefield(int col, int row, int width, std::string_view text);
 
 void bkscreen();
 void title();
