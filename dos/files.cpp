@@ -10,37 +10,86 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <unordered_map>
+#include <utility>
 
 namespace dos {
 namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
 bool lexists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::string lowered(std::string_view name) {
+    std::string low(name);
+    for (char& c : low) c = lower(c);
+    return low;
+}
+
+// A directory's names by their lower-case form, read once for all the case-insensitive
+// lookups in it (a scan of thousands of games looks up a description file for each), and
+// read again when the directory's modification time has moved: a name added, removed or
+// renamed by any process moves it.
+struct Listing {
+    timespec mtime{};
+    std::unordered_map<std::string, std::string> names;  // of case-variants, the first listed
+};
+
+std::map<std::pair<dev_t, ino_t>, Listing> listings;
+constexpr std::size_t listingsKept = 64;
+
+// Our own creates, renames and deletes do not wait for the time stamp.
+void forgetListings() { listings.clear(); }
+
+// A change made within the same tick of the file system's clock as the last one leaves the
+// time stamp as it was; a listing read before that tick is over could miss it, so it is not
+// kept. Stamps without a fraction of a second come from a file system that counts whole (or
+// two) seconds.
+bool settled(const timespec& mtime) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long granule = mtime.tv_nsec == 0 ? 2'000'000'000LL : 100'000'000LL;
+    long long age = (static_cast<long long>(now.tv_sec) - mtime.tv_sec) * 1'000'000'000LL +
+                    (now.tv_nsec - mtime.tv_nsec);
+    return age >= granule;
+}
+
+bool readListing(const char* dir, Listing& listing) {
+    DIR* d = ::opendir(dir);
+    if (!d) return false;
+    while (dirent* e = ::readdir(d)) listing.names.emplace(lowered(e->d_name), e->d_name);
+    ::closedir(d);
+    return true;
+}
+
 // Finds name in directory dir (host path, "" for the current one) without regard to case.
 std::string findInDirectory(const std::string& dir, std::string_view name) {
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return {};
-    std::string found;
-    while (dirent* e = ::readdir(d)) {
-        if (sameIgnoringCase(e->d_name, name)) {
-            found = e->d_name;
-            break;
+    const char* path = dir.empty() ? "." : dir.c_str();
+    struct stat st;
+    if (::stat(path, &st) != 0) return {};
+    // The time stamp is taken before the names, so a change in between shows at the next look.
+    const auto key = std::make_pair(st.st_dev, st.st_ino);
+    auto kept = listings.find(key);
+    bool current = kept != listings.end() && kept->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+                   kept->second.mtime.tv_nsec == st.st_mtim.tv_nsec;
+    Listing fresh;
+    const Listing* listing = current ? &kept->second : &fresh;
+    if (!current) {
+        if (kept != listings.end()) listings.erase(kept);
+        fresh.mtime = st.st_mtim;
+        if (!readListing(path, fresh)) return {};
+        if (settled(st.st_mtim)) {
+            if (listings.size() >= listingsKept) forgetListings();
+            listing = &listings.emplace(key, std::move(fresh)).first->second;
         }
     }
-    ::closedir(d);
-    return found;
+    auto found = listing->names.find(lowered(name));
+    return found == listing->names.end() ? std::string() : found->second;
 }
 
 // '*' matches any run of characters, '?' any one; letters match in either case.
@@ -123,10 +172,15 @@ bool exists(std::string_view dosName) {
 bool renameFile(std::string_view from, std::string_view to) {
     std::string src = hostPath(from), dst = hostPath(to);
     if (lexists(dst)) return false;  // DOS rename never replaces a file
+    forgetListings();
     return ::rename(src.c_str(), dst.c_str()) == 0;
 }
 
-bool removeFile(std::string_view dosName) { return ::unlink(hostPath(dosName).c_str()) == 0; }
+bool removeFile(std::string_view dosName) {
+    std::string path = hostPath(dosName);
+    forgetListings();
+    return ::unlink(path.c_str()) == 0;
+}
 
 long long fileSize(std::string_view dosName) {
     struct stat st;
@@ -257,6 +311,7 @@ OutFile::~OutFile() {
     if (!fp_) return;
     std::fclose(fp_);
     if (kind_ == Kind::replace) ::unlink(temp_.c_str());
+    forgetListings();
 }
 
 bool OutFile::create(std::string_view dosName, bool text, Kind kind) {
@@ -273,6 +328,7 @@ bool OutFile::create(std::string_view dosName, bool text, Kind kind) {
     struct stat st;
     bool had = ::stat(target_.c_str(), &st) == 0;
     if (had && S_ISDIR(st.st_mode)) return false;
+    forgetListings();
     if (kind == Kind::direct) {
         fp_ = std::fopen(target_.c_str(), "wbe");
         return fp_ != nullptr;
@@ -338,6 +394,7 @@ bool OutFile::commit() {
     good = (std::fclose(fp_) == 0) && good;
     fp_ = nullptr;
     if (kind_ == Kind::direct) return good;
+    forgetListings();
     if (good) good = ::rename(temp_.c_str(), target_.c_str()) == 0;
     if (!good) ::unlink(temp_.c_str());
     return good;
