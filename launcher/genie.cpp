@@ -14,10 +14,7 @@ using namespace dos;
 namespace {
 
 constexpr int emptySlotAttr = 0x19;
-constexpr int accentAttr = 0x13;
-constexpr int highlightAttr = 0x1F;
 constexpr int markAttr = 0x1D;
-constexpr int fieldAttr = 0x70;
 constexpr int codeWidth = 11;
 constexpr int dizWidth = 33;
 constexpr int escKey = 27;

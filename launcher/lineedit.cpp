@@ -3,12 +3,10 @@
 #include <string>
 
 #include "dos/console.h"
+#include "launcher/zl_scrn.h"
 #include "launcher/zuxl.h"
 
 namespace {
-
-constexpr int fieldAttr = 112;
-constexpr int normalAttr = 7;
 
 constexpr int backspaceKey = 8;
 constexpr int enterKey = 13;

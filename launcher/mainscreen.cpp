@@ -12,13 +12,9 @@ using namespace dos;
 
 namespace {
 
-constexpr int frameAttr = 0x1E;
-constexpr int titleAttr = 0x1B;
 constexpr int markerAttr = 0x19;
-constexpr int fieldAttr = 0x70;
 constexpr int selectedAttr = 0x04;
 constexpr int scrollMarkerAttr = 0x07;
-constexpr int shadowAttr = 0x08;
 
 // Writes text at the cursor in the given attribute.
 void say(int attr, std::string_view text) {

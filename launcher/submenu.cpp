@@ -12,8 +12,6 @@ using namespace dos;
 
 namespace {
 
-constexpr int titleAttr = 0x1B;
-constexpr int fieldAttr = 0x70;
 constexpr int fieldWidth = 57;
 constexpr int escKey = 27;
 
@@ -24,7 +22,9 @@ constexpr HitArea hitAreas[] = {
 };
 
 // A description or picture field of the box; longer text is cut so it never covers the frame.
-void writeField(int row, std::string_view text) { writefield(9, row, fieldWidth, text); }
+void writeField(int row, std::string_view text) {
+    writefield(9, row, fieldWidth, text);
+}
 
 bool allDizEmpty() {
     for (const auto& diz : current->gameDiz)

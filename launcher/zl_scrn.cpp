@@ -11,16 +11,10 @@ using namespace dos;
 
 namespace {
 
-constexpr int normalAttr = 7;
-constexpr int shadowAttr = 8;
-constexpr int accentAttr = 19;
 constexpr int logoAttr2 = 29;
 constexpr int logoAttr3 = 21;
 constexpr int subtitleAttr = 27;
-constexpr int frameAttr = 30;
-constexpr int highlightAttr = 31;
 constexpr int backdropAttr = 59;
-constexpr int fieldAttr = 112;
 
 constexpr int escKey = 27;
 
@@ -108,7 +102,9 @@ int hexValue(int c) {
 
 }  // namespace
 
-void pollmouse() { QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR); }
+void pollmouse() {
+    QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
+}
 
 bool inarea(const HitArea& area) {
     return MouseInBox(area.left, area.top, area.right, area.bottom) != 0;

@@ -6,6 +6,15 @@
 #include <cstdint>
 #include <string_view>
 
+// The attributes (foreground + 16 × background) that every screen shares.
+inline constexpr int normalAttr = 0x07;     // light grey on black: left after every drawing step
+inline constexpr int shadowAttr = 0x08;     // dark grey on black
+inline constexpr int accentAttr = 0x13;     // cyan on blue: brackets, secondary box text
+inline constexpr int titleAttr = 0x1B;      // light cyan on blue: titles in a box's top line
+inline constexpr int frameAttr = 0x1E;      // yellow on blue: frames, blank interiors, labels
+inline constexpr int highlightAttr = 0x1F;  // white on blue: messages, hotkey letters
+inline constexpr int fieldAttr = 0x70;      // black on light grey: fields and the line editor
+
 // One drawing step: set the attribute, place the cursor, write CP437 text.
 void writeat(int col, int row, int attr, std::string_view text);
 // A hotkey label at the cursor: "[" and "]" in cyan on blue, the key in white on blue.

@@ -10,13 +10,7 @@ using namespace dos;
 
 namespace {
 
-constexpr int frameAttr = 0x1E;
-constexpr int titleAttr = 0x1B;
 constexpr int emptySlotAttr = 0x19;
-constexpr int accentAttr = 0x13;
-constexpr int highlightAttr = 0x1F;
-constexpr int fieldAttr = 0x70;
-constexpr int shadowAttr = 0x08;
 
 void say(int attr, std::string_view text) {
     textattr(attr);

@@ -56,8 +56,12 @@ Text<120> newname(std::string_view fileName, std::string_view newExt);
 int16_t fileExists(std::string_view filename);
 
 // The letters a–z and A–Z change case; every other byte stays, so CP437 text is safe.
-constexpr int upcase(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-constexpr int lowcase(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+constexpr int upcase(int c) {
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+constexpr int lowcase(int c) {
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+}
 template <std::size_t N>
 void upcase(Text<N>& field) {
     for (char* p = field.data(); *p; ++p) *p = static_cast<char>(upcase(*p));
