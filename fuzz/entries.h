@@ -13,6 +13,7 @@
 
 #include "dos/files.h"
 #include "inventory/report.h"
+#include "launcher/cfgscan.h"
 #include "launcher/zuxl.h"
 
 namespace zuxfuzz {
@@ -43,13 +44,16 @@ inline void freeGames() {
     first = current = nullptr;
 }
 
+constexpr const char* gameNames[] = {"A.GB", "GAME.GB"};
+
 // The list the directory scan builds for the cartridges A.GB and GAME.GB, each game loaded
-// from the launcher file. The folder is not scanned: gamePath comes from the input and may
-// name any folder of the machine.
+// from the launcher file as getgames loads it. The folder is not scanned: gamePath comes from
+// the input and may name any folder of the machine.
 inline void loadGames() {
     first = new gbfile{};
     gbfile* last = first;
-    for (const char* name : {"A.GB", "GAME.GB"}) {
+    beginscan();
+    for (const char* name : gameNames) {
         gbfile* game = new gbfile{};
         game->gameName = name;
         game->prev = last == first ? nullptr : last;
@@ -57,7 +61,34 @@ inline void loadGames() {
         last = game;
         getdiz(game);
     }
+    endscan();
     current = first->next;
+}
+
+inline bool sameSection(const gbfile& a, const gbfile& b) {
+    for (int i = 0; i < 4; ++i)
+        if (a.gameDiz[i].view() != b.gameDiz[i].view()) return false;
+    for (int slot = 0; slot < 10; ++slot)
+        if (a.genieCode[slot].view() != b.genieCode[slot].view() ||
+            a.genieDiz[slot].view() != b.genieDiz[slot].view())
+            return false;
+    return true;
+}
+
+// The start-up scan finds a game's section through an index of the file read once; the scan
+// of the file from its first line is the measure it must meet for every game.
+inline std::string compareScans() {
+    CfgScan cfg;
+    if (!loadcfgscan(cfg)) return "the launcher file could not be read for the index";
+    for (const char* name : gameNames) {
+        gbfile byScan{}, byIndex{};
+        byScan.gameName = byIndex.gameName = name;
+        bool scanned = scandiz(&byScan);
+        bool looked = lookupdiz(cfg, &byIndex);
+        if (scanned != looked || !sameSection(byScan, byIndex))
+            return std::string("the indexed scan differs from the full scan for ") + name;
+    }
+    return {};
 }
 
 // The limits the launcher's screens and writer rely on, narrower than the fields themselves.
@@ -76,9 +107,10 @@ inline std::string checkLimits() {
     return {};
 }
 
-// The launcher file reader: the input is zuxl.cfg and also A.GB's description file. The head
-// and the two games are read as at start-up, written as at exit and read again; what the
-// first writing keeps, the second must write again byte for byte.
+// The launcher file reader: the input is zuxl.cfg and also A.GB's description file. Both ways
+// of finding a section must agree; the head and the two games are read as at start-up,
+// written as at exit and read again, and what the first writing keeps, the second must write
+// again byte for byte.
 inline std::string launcherFile(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     freeGames();
@@ -87,8 +119,9 @@ inline std::string launcherFile(const std::uint8_t* data, std::size_t size) {
     writeBytes("zuxl.cfg", input);
     writeBytes("a.DIZ", input);
     getcfg();
+    std::string fault = compareScans();
     loadGames();
-    std::string fault = checkLimits();
+    if (fault.empty()) fault = checkLimits();
     savediz();
     std::string written = readBytes("zuxl.cfg");
     // A description file that was not imported (its game had a section) would be at the next
