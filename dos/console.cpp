@@ -14,6 +14,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // Frames while the program works without waiting are limited to about 30 a second.
 constexpr auto framePeriod = std::chrono::milliseconds(33);
+// The clock is read once in so many writes: a status box is a hundred of them, one a cell,
+// and reading the clock for each took a third of a 10,000-game scan.
+constexpr int writesPerClockRead = 32;
 constexpr int idleWaitMs = 10;
 
 struct Console {
@@ -25,6 +28,7 @@ struct Console {
     bool full = true;
     bool opened = false;
     Clock::time_point lastFrame{};
+    int writesUnclocked = 0;
     std::deque<unsigned char> keys;
     bool hangup = false;
 };
@@ -36,7 +40,9 @@ constexpr int cellCount = screenWidth * screenHeight;
 void touch() { con.dirty = true; }
 
 void presentIfDue() {
-    if (con.dirty && Clock::now() - con.lastFrame >= framePeriod) present();
+    if (!con.dirty || ++con.writesUnclocked < writesPerClockRead) return;
+    con.writesUnclocked = 0;
+    if (Clock::now() - con.lastFrame >= framePeriod) present();
 }
 
 bool onScreen(int col, int row) {
