@@ -1,0 +1,198 @@
+// The launcher's start-up scan (getcfg, then getgames) over folders of 1,000 and 10,000
+// cartridges, each game with a section of two description lines and two codes in zuxl.cfg,
+// on the virtual console. Also: the same folders without a launcher file section, so that every
+// game looks for its description file (a case-insensitive lookup that finds nothing), and the
+// scan that reads the launcher file from its first line for every game, at 1,000. Reported
+// after the runs: the time per scan, the frames the status boxes sent per scan, and the ratio
+// of 10,000 to 1,000 games, which must stay at most 15 (ten times the games, at most fifteen
+// times the time); 10,000 games must be scanned in under half a second.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dos/virtual.h"
+#include "launcher/cfgscan.h"
+#include "launcher/zuxl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double ratioTarget = 15;
+constexpr double largeScanTargetMs = 500;
+
+void freeGames() {
+    for (gbfile* game = first; game != nullptr;) {
+        gbfile* next = game->next;
+        delete game;
+        game = next;
+    }
+    first = current = nullptr;
+}
+
+// scratch/<games>/ holds that many cartridges and a launcher file with a section for each;
+// scratch/<games>-bare/ the same cartridges and a launcher file with its head only.
+struct Folders {
+    fs::path scratch;
+
+    Folders() {
+        std::string pattern = (fs::temp_directory_path() / "zuxl-scan-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        scratch = pattern;
+        for (int games : {1000, 10000}) {
+            make(games, true);
+            make(games, false);
+        }
+    }
+    ~Folders() { fs::remove_all(scratch); }
+
+    fs::path folder(int games, bool sections) const {
+        return scratch / (std::to_string(games) + (sections ? "" : "-bare"));
+    }
+
+    void make(int games, bool sections) const {
+        fs::path dir = folder(games, sections);
+        fs::create_directory(dir);
+        std::ofstream cfg(dir / "zuxl.cfg", std::ios::binary);
+        cfg << "zux-dos.exe\r\n.\\\r\n";
+        for (int i = 0; i < games; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "G%05d.GB", i);
+            std::ofstream(dir / name, std::ios::binary) << "cart";
+            if (!sections) continue;
+            cfg << "*" << name << "\r\nThe game number " << i << ", a fine game to play\r\n"
+                << "Its second description line\r\n!GG codes\r\n"
+                << "AAA-BBB-CCC Infinite lives\r\nDDD-EEE-FFF Level select\r\n";
+        }
+        cfg << "**\r\n";
+        cfg.close();
+        // A folder copied some time before the start, as a user's is: its names may be kept.
+        const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+        ::utimensat(AT_FDCWD, dir.c_str(), times, 0);
+    }
+};
+
+Folders& folders() {
+    static Folders f;
+    return f;
+}
+
+// One start-up scan per iteration, as zuxl's start does it.
+void scan(benchmark::State& state, bool sections) {
+    const int games = static_cast<int>(state.range(0));
+    fs::current_path(folders().folder(games, sections));
+    dos::virt::reset(false);
+    int frames = 0, scans = 0;
+    for (auto _ : state) {
+        freeGames();
+        first = new gbfile{};
+        int before = dos::virt::frames();
+        getcfg();
+        int found = getgames();
+        frames += dos::virt::frames() - before;
+        ++scans;
+        if (found != games) {
+            state.SkipWithError("the scan did not find every cartridge");
+            break;
+        }
+    }
+    freeGames();
+    state.counters["frames"] = benchmark::Counter(frames / double(scans ? scans : 1));
+}
+
+void BM_Scan(benchmark::State& state) { scan(state, true); }
+void BM_ScanWithoutSections(benchmark::State& state) { scan(state, false); }
+
+// Every game's section looked for from the first line of the file, as each getdiz once did.
+void BM_ScanFromTheFirstLine(benchmark::State& state) {
+    const int games = static_cast<int>(state.range(0));
+    fs::current_path(folders().folder(games, true));
+    std::vector<gbfile> records(games);
+    for (int i = 0; i < games; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "G%05d.GB", i);
+        records[i].gameName = name;
+    }
+    for (auto _ : state)
+        for (gbfile& game : records) benchmark::DoNotOptimize(scandiz(&game));
+}
+
+BENCHMARK(BM_Scan)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_ScanWithoutSections)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_ScanFromTheFirstLine)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Repetitions(3);
+
+// The console report, then the ratios of the median times.
+class RatioReporter : public benchmark::ConsoleReporter {
+   public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
+                run.aggregate_name == "median")
+                times_[run.run_name.function_name + "/" + run.run_name.args] =
+                    run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const char* name : {"BM_Scan", "BM_ScanWithoutSections"}) {
+            std::string small = std::string(name) + "/1000", large = std::string(name) + "/10000";
+            if (!times_.count(small) || !times_.count(large)) {
+                met_ = false;
+                continue;
+            }
+            double ratio = times_[large] / times_[small];
+            bool fast = times_[large] < largeScanTargetMs;
+            std::printf("%s: 1,000 games %.1f ms, 10,000 games %.1f ms (under %.0f ms: %s), "
+                        "ratio %.2f (at most %.0f: %s)\n",
+                        name, times_[small], times_[large], largeScanTargetMs,
+                        fast ? "met" : "MISSED", ratio, ratioTarget,
+                        ratio <= ratioTarget ? "met" : "MISSED");
+            met_ = met_ && fast && ratio <= ratioTarget;
+        }
+        if (times_.count("BM_ScanFromTheFirstLine/1000") && times_.count("BM_Scan/1000"))
+            std::printf("1,000 games, each read from the first line: %.1f ms, %.0f x the scan\n",
+                        times_["BM_ScanFromTheFirstLine/1000"],
+                        times_["BM_ScanFromTheFirstLine/1000"] / times_["BM_Scan/1000"]);
+    }
+    bool met() const { return met_; }
+
+   private:
+    std::map<std::string, double> times_;
+    bool met_ = true;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {interleave, aggregatesOnly});  // the caller's flags win
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    fs::path home = fs::current_path();
+    folders();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    fs::current_path(home);
+    return reporter.met() ? 0 : 1;
+}
