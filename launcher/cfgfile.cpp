@@ -2,6 +2,7 @@
 // descriptions and Game Genie codes per game, and the end line "**".
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "dos/files.h"
 #include "launcher/cfgscan.h"
@@ -164,6 +165,11 @@ bool writecfg(dos::OutFile& fp) {
     return fp.printf("%s\n", std::string(endLine).c_str()) && ok;
 }
 
+// The description files imported since the scan began, by their host names. The imported
+// text lives only in memory until savediz has put it into the launcher file; a file deleted
+// before that would be lost with a run that ends on the way (a crash, a kill, a power cut).
+std::vector<std::string> importedDiz;
+
 void importdiz(gbfile* game) {
     Text<120> name(gamePath);
     name += newname(game->gameName, "diz");
@@ -175,7 +181,13 @@ void importdiz(gbfile* game) {
         game->gameDiz[slot] = stripstring(std::string_view(buf).substr(0, dizWidth));
     }
     fp.close();
-    dos::removeFile(name);
+    importedDiz.push_back(dos::hostPath(name));
+}
+
+// Failures to delete are ignored: the text is safe in the launcher file either way.
+void deleteimported() {
+    for (const std::string& path : importedDiz) dos::removeFile(path);
+    importedDiz.clear();
 }
 
 }  // namespace
@@ -279,6 +291,7 @@ ActiveScan scanning;
 void beginscan() {
     scanning = ActiveScan{};
     scanning.active = true;
+    importedDiz.clear();
 }
 
 void endscan() {
@@ -307,4 +320,5 @@ void savediz() {
     if (ok) ok = writecfg(fp);
     if (!fp.commit()) ok = false;
     if (!ok) fatalExit("Error writing to ZUXL.CFG file!");
+    deleteimported();
 }

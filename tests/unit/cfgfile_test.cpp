@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -101,12 +102,12 @@ TEST_F(LauncherFile, SectionsLoadAndAreWrittenBackInListOrder) {
     EXPECT_EQ(game("FIVE.GB")->gameDiz[3].str(), "l4");
     EXPECT_EQ(game("FIVE.GB")->genieCode[0].str(), "FFF-FFF-FFF");  // found past a fifth line
     // A section that starts with its codes has no description: the scan goes on (up to the
-    // end line), the description file is imported and then deleted.
+    // end line), the description file is imported, and deleted once the text is saved.
     EXPECT_EQ(game("CODES.GB")->gameDiz[0].str(), "Imported");
     EXPECT_EQ(game("CODES.GB")->genieCode[0].str(), "111-111-111");
-    EXPECT_EQ(readFile("CODES.diz"), "<none>");
 
     savediz();
+    EXPECT_EQ(readFile("CODES.diz"), "<none>");
     EXPECT_EQ(readFile("zuxl.cfg"),
               crlf("ZUX.EXE\n.\\\n"
                    "*CODES.GB\nImported\n!GG codes\n111-111-111 first\n"
@@ -183,7 +184,7 @@ TEST_F(LauncherFile, SectionAtTheEndWithoutEndLineIsReadOnce) {
     EXPECT_EQ(g->genieCode[1].str(), "");
 }
 
-TEST_F(LauncherFile, DescriptionFileGivesFourLinesAndIsDeleted) {
+TEST_F(LauncherFile, DescriptionFileGivesFourLinesAndIsDeletedOnceSaved) {
     writeFile("zuxl.cfg", crlf("Z.EXE\nGAMES\\\n*KEEP.GB\nkept\n**\n"));
     std::string fiftySix(56, 'a');
     writeFile("GAMES/NEW.DIZ", crlf("Imported\n" + std::string(70, 'x') + "\n" + fiftySix +
@@ -199,9 +200,37 @@ TEST_F(LauncherFile, DescriptionFileGivesFourLinesAndIsDeleted) {
     EXPECT_EQ(g->gameDiz[1].str(), std::string(57, 'x'));
     EXPECT_EQ(g->gameDiz[2].str(), fiftySix);  // cut to 57 first, then stripped
     EXPECT_EQ(g->gameDiz[3].str(), "fourth");
-    EXPECT_EQ(readFile("GAMES/NEW.DIZ"), "<none>");
     EXPECT_EQ(game("KEEP.GB")->gameDiz[0].str(), "kept");
+    savediz();
+    EXPECT_EQ(readFile("zuxl.cfg"),
+              crlf("Z.EXE\nGAMES\\\n*KEEP.GB\nkept\n*NEW.GB\nImported\n" + std::string(57, 'x') +
+                   "\n" + fiftySix + "\nfourth\n**\n"));
+    EXPECT_EQ(readFile("GAMES/NEW.DIZ"), "<none>");
     EXPECT_EQ(readFile("GAMES/KEEP.diz"), "not imported\r\n");
+}
+
+// An imported description lives only in memory until the launcher file holds it: a run that
+// dies on the way, or cannot write the file, leaves the description file where it was.
+TEST_F(LauncherFileDeathTest, ADescriptionFileOutlivesARunThatDiesBeforeItIsSaved) {
+    const std::string file = crlf("Z.EXE\n.\\\n**\n");
+    writeFile("zuxl.cfg", file);
+    writeFile("A.GB", "cart");
+    writeFile("A.diz", "Only here\r\n");
+    EXPECT_EXIT((scan({}), std::raise(SIGKILL)), testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(readFile("A.diz"), "Only here\r\n");
+    EXPECT_EQ(readFile("zuxl.cfg"), file);
+
+    EXPECT_EXIT((stdoutToStderr(), scan({}), fs::remove("zuxl.cfg"),
+                 fs::create_directory("zuxl.cfg"), savediz()),
+                testing::ExitedWithCode(1), "Error writing to ZUXL.CFG file!");
+    EXPECT_EQ(readFile("A.diz"), "Only here\r\n");
+    fs::remove("zuxl.cfg");
+    writeFile("zuxl.cfg", file);
+
+    scan({});
+    savediz();
+    EXPECT_EQ(readFile("A.diz"), "<none>");
+    EXPECT_EQ(readFile("zuxl.cfg"), crlf("Z.EXE\n.\\\n*A.GB\nOnly here\n**\n"));
 }
 
 TEST_F(LauncherFile, NoCartridgeLeavesTheFileUntouched) {
