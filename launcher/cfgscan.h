@@ -1,8 +1,9 @@
 // Reading the game sections of the launcher file, two ways with one result. scandiz reads
-// zuxl.cfg from its first line for the one game, as getdiz once did for every cartridge; it
-// is kept as the measure of the fast path. A CfgScan reads the file once, as the line reader
-// gives it (79-character pieces), and finds each game's section through an index; getgames
-// uses one for the whole directory scan, so the scan grows with the file, not with its square.
+// zuxl.cfg from its first line for the one game, as getdiz once did for every cartridge (and
+// still does outside a directory scan); it is the measure of the fast path. A CfgScan reads
+// the file once, as the line reader gives it (79-character pieces), and finds each game's
+// section through an index; getgames uses one for the whole directory scan, so start-up grows
+// with the number of games, not with its square.
 #pragma once
 
 #include <cstddef>
