@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "dos/files.h"
 #include "inventory/report.h"
@@ -107,6 +109,17 @@ inline std::string checkLimits() {
     return {};
 }
 
+// gamePath may name another folder, even the scratch folder of another fuzzing process, where
+// a description file comes and goes as that process runs; a game imports it whenever it is
+// there, so the round trip is only compared when the import looks in this folder.
+inline bool importsHere() {
+    std::string diz = dos::hostPath(gamePath.str() + "A.diz");
+    std::size_t slash = diz.find_last_of('/');
+    if (slash == std::string::npos) return true;
+    std::error_code ec;
+    return std::filesystem::equivalent(diz.substr(0, slash + 1), ".", ec);
+}
+
 // The launcher file reader: the input is zuxl.cfg and also A.GB's description file. Both ways
 // of finding a section must agree; the head and the two games are read as at start-up,
 // written as at exit and read again, and what the first writing keeps, the second must write
@@ -135,7 +148,7 @@ inline std::string launcherFile(const std::uint8_t* data, std::size_t size) {
     loadGames();
     if (fault.empty()) fault = checkLimits();
     savediz();
-    if (fault.empty() && readBytes("zuxl.cfg") != written)
+    if (fault.empty() && importsHere() && readBytes("zuxl.cfg") != written)
         fault = "the launcher file changed when read back and written again";
     freeGames();
     return fault;
