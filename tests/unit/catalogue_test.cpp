@@ -109,6 +109,7 @@ void insertgame(gbfile* game) {
 // Sorting once and linking gives the list that inserting one by one gives, equal names and
 // bytes above 127 included.
 TEST_F(Catalogue, LinkingTheSortedRecordsGivesTheListOfTheInsertionWalk) {
+    gbfile* const head = first;
     std::mt19937 random(7);
     const std::vector<std::string> pool = {"A.GB", "B.GB", "a.gb", "\xC3.GB", "A", "", "AB.GB"};
     for (int round = 0; round < 200; ++round) {
@@ -128,7 +129,7 @@ TEST_F(Catalogue, LinkingTheSortedRecordsGivesTheListOfTheInsertionWalk) {
         }
         first = &linkHead;
         linkgames(found);
-        first = nullptr;
+        first = head;
         // The same records, by their place in the order found, with the same links.
         auto index = [](const gbfile* g, const std::vector<gbfile>& all) {
             return g == nullptr ? -1 : static_cast<int>(g - all.data());
