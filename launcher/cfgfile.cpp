@@ -209,11 +209,19 @@ void getcfg() {
     gamePath = ".\\";
 }
 
+// The game's section line as the reader sees it: the reader drops 0xFF from every line, so a
+// name that holds the byte must be compared without it, or its section would never be found
+// again and would vanish at the next exit.
+static Text<80> sectionline(const gbfile* gbGame) {
+    Text<80> section("*");
+    section += stripstring(gbGame->gameName);
+    return section;
+}
+
 bool scandiz(gbfile* gbGame) {
     dos::InFile fp;
     if (!fp.open(cfgName, true)) fatalExit("Error opening ZUXL.CFG file!!");
-    Text<80> section("*");
-    section += gbGame->gameName;
+    Text<80> section = sectionline(gbGame);
     bool dizFound = false;
     Text<80> line;
     bool more = readline(fp, line);
@@ -254,8 +262,7 @@ bool loadcfgscan(CfgScan& cfg) {
 // through every line: the lines between are neither the section line nor the end line (the
 // first "**" stands after every indexed position), so the full scan would pass them over.
 bool lookupdiz(const CfgScan& cfg, gbfile* gbGame) {
-    Text<80> section("*");
-    section += gbGame->gameName;
+    Text<80> section = sectionline(gbGame);
     auto found = cfg.sections.find(section.str());
     if (found == cfg.sections.end()) return false;
     PieceReader src{cfg.lines, 0};

@@ -133,9 +133,6 @@ TEST_F(Hostile, DescriptionsCodesAndOptionsOfSuchNamesSurviveARestart) {
         current = g;
         filldefault(1);
         EXPECT_EQ(mainset.vperiod.str(), "123");
-        // The launcher file reader drops 0xFF from every line it reads, the section lines
-        // included, so a section of a name with that byte never finds its game yet.
-        if (g->gameName.view().find('\xFF') != std::string_view::npos) continue;
         EXPECT_EQ(g->gameDiz[0].str(), "About it");
         EXPECT_EQ(g->genieCode[0].str(), "ABC-DEF");
     }
