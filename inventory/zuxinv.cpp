@@ -2,7 +2,6 @@
 // one line per file with its name, its size and the title from its cartridge header, sorted by
 // name, and a totals line.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -120,7 +119,7 @@ bool isListedCartridge(const char* name) {
 std::size_t readHeader(int fd) {
     std::size_t got = 0;
     while (got < sizeof HDR) {
-        ssize_t n = ::read(fd, HDR + got, sizeof HDR - got);
+        ssize_t n = ::pread(fd, HDR + got, sizeof HDR - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
@@ -164,12 +163,13 @@ int run(int argc, char** argv) {
         // have taken the name since the search, reading it fails instead of waiting.
         int s = ::open(current->gameName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (s < 0) systemError("fopen");
-        struct stat st;
-        if (::fstat(s, &st) != 0) systemError("fstat");
+        // The size is where the end of the open file lies: cheaper to ask than its whole
+        // status record, and the reads that follow say where they start.
+        long long size = ::lseek(s, 0, SEEK_END);
+        if (size < 0) systemError("fstat");
         errno = 0;  // a short file is no system error: perror then says so
         if (readHeader(s) != sizeof HDR) systemError("fread");
         const char* title = inventory::cartridgeTitle(HDR);
-        long long size = st.st_size;
         char line[inventory::lineSize];
         std::size_t length = inventory::reportLine(line, current->gameName, size, title);
         if (!fp.write(std::string_view(line, length))) reportError(reportName);
