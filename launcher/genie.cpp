@@ -78,8 +78,7 @@ void updategenie() {
         writefield(20, row, codeWidth, current->genieCode[n]);
         writefield(32, row, dizWidth, current->genieDiz[n]);
     }
-    textattr(7);
-    gotoxy(80, 24);
+    park();
 }
 
 int16_t geniemenu() {

@@ -16,17 +16,6 @@ constexpr int markerAttr = 0x19;
 constexpr int selectedAttr = 0x04;
 constexpr int scrollMarkerAttr = 0x07;
 
-// Writes text at the cursor in the given attribute.
-void say(int attr, std::string_view text) {
-    textattr(attr);
-    cputs(text);
-}
-
-void blanks(int attr, int count) {
-    textattr(attr);
-    for (int i = 0; i < count; ++i) putch(' ');
-}
-
 // A label such as D[e]lay: the text before the hotkey, the key, the text after it.
 struct Label {
     std::string_view before, key, after;
@@ -60,7 +49,7 @@ void colourPart(int row) {
         say(frameAttr, "│ "_cp);
         say(frameAttr, numbers.substr(row - 4, 1));
         say(frameAttr, " ");
-        blanks(fieldAttr, 9);
+        fill(fieldAttr, 9);
         say(markerAttr, groups.substr(row - 4, 1));
         say(frameAttr, " │"_cp);
     } else if (row == 16) {
@@ -90,19 +79,18 @@ void settingsPart(int row) {
         return;
     }
     if (row == 19) {
-        blanks(frameAttr, 17);
+        fill(frameAttr, 17);
         return;
     }
     const Label& l = labels[row - 4];
     say(frameAttr, " ");
     if (l.key.empty()) {
-        blanks(frameAttr, 8);
+        fill(frameAttr, 8);
     } else {
         label(l);
-        blanks(frameAttr,
-               8 - static_cast<int>(l.before.size() + l.key.size() + l.after.size() + 2));
+        fill(frameAttr, 8 - static_cast<int>(l.before.size() + l.key.size() + l.after.size() + 2));
     }
-    blanks(fieldAttr, 7);
+    fill(fieldAttr, 7);
     char marker = markers[row - 4];
     if (marker == ' ')
         say(frameAttr, " ");
@@ -143,7 +131,7 @@ void cartridgePart(int row) {
             break;
         default:
             say(frameAttr, "│ "_cp);
-            blanks(fieldAttr, 35);
+            fill(fieldAttr, 35);
             say(frameAttr, " │"_cp);
             break;
     }
@@ -154,7 +142,7 @@ void writeSlot(int slot, std::string_view name, int attr) {
     std::string_view base = name.substr(0, std::min(name.find('.'), std::size_t{8}));
     gotoxy(39 + 9 * (slot / 10), 5 + slot % 10);
     say(attr, base);
-    blanks(attr, 8 - static_cast<int>(base.size()));
+    fill(attr, 8 - static_cast<int>(base.size()));
 }
 
 void writeValue(int col, int row, int width, std::string_view value) {
@@ -182,8 +170,7 @@ void mainmenu() {
     gotoxy(6, 21);
     textattr(shadowAttr);
     shadow(72);
-    textattr(7);
-    gotoxy(80, 24);
+    park();
 }
 
 int16_t updateMenu(int16_t colpos, int16_t gbtotal, int16_t curpos) {
@@ -223,7 +210,6 @@ int16_t updateMenu(int16_t colpos, int16_t gbtotal, int16_t curpos) {
     if (gbtotal > 10)
         for (; slot < 40; ++slot) writeSlot(slot, "", fieldAttr);
 
-    textattr(7);
-    gotoxy(80, 24);
+    park();
     return static_cast<int16_t>(marker);
 }

@@ -60,6 +60,5 @@ void runzux() {
     bkscreen();
     mainmenu();
     drawsub();
-    dos::textattr(7);
-    dos::gotoxy(80, 24);
+    park();
 }

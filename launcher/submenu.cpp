@@ -81,8 +81,7 @@ void updatesub() {
         cputs(current->gameName);
     }
     writeField(12, mainset.bground);
-    textattr(7);
-    gotoxy(80, 24);
+    park();
 }
 
 void submenu() {

@@ -18,25 +18,10 @@ constexpr int backdropAttr = 59;
 
 constexpr int escKey = 27;
 
-// Every routine hands the screen back this way, so the next one starts from a known state.
-void park() {
-    textattr(normalAttr);
-    gotoxy(80, 24);
-}
-
-void say(int attr, std::string_view text) {
-    textattr(attr);
-    cputs(text);
-}
-
 // One upper-case hexadecimal digit, as the digit box shows its range and value.
 void sayHex(int attr, int value) {
     textattr(attr);
     cprintf("%1X", value);
-}
-
-void repeat(int times, std::string_view cell) {
-    for (int i = 0; i < times; ++i) cputs(cell);
 }
 
 // A single-line frame with a blank interior in the frame attribute and its drop shadow:
@@ -47,14 +32,14 @@ void box(int left, int top, int right, int bottom) {
     gotoxy(left, top);
     textattr(frameAttr);
     cputs("┌"_cp);
-    repeat(inner, "─"_cp);
+    fill(currentAttr(), inner, "─"_cp);
     cputs("┐"_cp);
     for (int row = top + 1; row <= bottom; ++row) {
         gotoxy(left, row);
         textattr(frameAttr);
         bool last = row == bottom;
         cputs(last ? "└"_cp : "│"_cp);
-        repeat(inner, last ? "─"_cp : " ");
+        fill(currentAttr(), inner, last ? "─"_cp : " ");
         cputs(last ? "┘"_cp : "│"_cp);
         textattr(shadowAttr);
         shadow(2);
@@ -101,6 +86,22 @@ int hexValue(int c) {
 }
 
 }  // namespace
+
+// Every routine hands the screen back this way, so the next one starts from a known state.
+void park() {
+    textattr(normalAttr);
+    gotoxy(80, 24);
+}
+
+void say(int attr, std::string_view text) {
+    textattr(attr);
+    cputs(text);
+}
+
+void fill(int attr, int count, std::string_view cell) {
+    textattr(attr);
+    for (int i = 0; i < count; ++i) cputs(cell);
+}
 
 void pollmouse() {
     QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
@@ -182,20 +183,20 @@ void bkscreen() {
     static_assert(14 + banner.size() + 14 == 80);
     textattr(frameAttr);
     gotoxy(1, 1);
-    repeat(14, " ");
+    fill(currentAttr(), 14, " ");
     cputs(banner);
-    repeat(14, " ");
+    fill(currentAttr(), 14, " ");
     for (int row = 2; row <= 23; ++row) {
         gotoxy(1, row);
         textattr(backdropAttr);
-        repeat(80, "░"_cp);
+        fill(currentAttr(), 80, "░"_cp);
     }
     constexpr std::string_view credit = "ZUX Launcher, by its contributors";
     constexpr std::string_view version = "v0.6.2 06/96";
     static_assert(credit.size() <= 65 && version.size() == 12);
     writeat(1, 24, frameAttr, " ");
     cputs(credit);
-    repeat(67 - 1 - static_cast<int>(credit.size()), " ");
+    fill(currentAttr(), 67 - 1 - static_cast<int>(credit.size()), " ");
     cputs(version);
     cputs(" ");
     park();

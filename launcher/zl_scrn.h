@@ -15,6 +15,13 @@ inline constexpr int frameAttr = 0x1E;      // yellow on blue: frames, blank int
 inline constexpr int highlightAttr = 0x1F;  // white on blue: messages, hotkey letters
 inline constexpr int fieldAttr = 0x70;      // black on light grey: fields and the line editor
 
+// Ends every drawing routine: the normal attribute, the cursor parked at column 80, row 24.
+void park();
+// Writes CP437 text at the cursor in the attribute.
+void say(int attr, std::string_view text);
+// Writes cell (a blank unless given) count times at the cursor in the attribute.
+void fill(int attr, int count, std::string_view cell = " ");
+
 // One drawing step: set the attribute, place the cursor, write CP437 text.
 void writeat(int col, int row, int attr, std::string_view text);
 // A hotkey label at the cursor: "[" and "]" in cyan on blue, the key in white on blue.

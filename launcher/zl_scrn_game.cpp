@@ -12,30 +12,15 @@ namespace {
 
 constexpr int emptySlotAttr = 0x19;
 
-void say(int attr, std::string_view text) {
-    textattr(attr);
-    cputs(text);
-}
-
-void blanks(int attr, int count) {
-    textattr(attr);
-    for (int i = 0; i < count; ++i) putch(' ');
-}
-
-void line(std::string_view ch, int count) {
-    textattr(frameAttr);
-    for (int i = 0; i < count; ++i) cputs(ch);
-}
-
 // A bottom or middle border: left corner, runs of "─" split by the joint, right corner.
 void border(std::string_view left, std::string_view joint, std::string_view right, int a, int b,
             int c) {
     say(frameAttr, left);
-    line("─"_cp, a);
+    fill(frameAttr, a, "─"_cp);
     say(frameAttr, joint);
-    line("─"_cp, b);
+    fill(frameAttr, b, "─"_cp);
     say(frameAttr, joint);
-    line("─"_cp, c);
+    fill(frameAttr, c, "─"_cp);
     say(frameAttr, right);
 }
 
@@ -53,15 +38,14 @@ void bottomShadow(int left, int row, int width) {
 }
 
 void finish() {
-    textattr(7);
-    gotoxy(80, 24);
+    park();
 }
 
 // A box row of the submenu with an entry field: columns 7–67.
 void subFieldRow(int row) {
     gotoxy(7, row);
     say(frameAttr, "│ "_cp);
-    blanks(fieldAttr, 57);
+    fill(fieldAttr, 57);
     say(frameAttr, " │"_cp);
     rowShadow();
 }
@@ -72,7 +56,7 @@ void subLabelRow(int row, std::string_view key, std::string_view text) {
     say(frameAttr, "│ "_cp);
     hotkey(key);
     say(frameAttr, text);
-    blanks(frameAttr, 58 - 3 - static_cast<int>(text.size()));
+    fill(frameAttr, 58 - 3 - static_cast<int>(text.size()));
     say(frameAttr, "│"_cp);
     rowShadow();
 }
@@ -83,9 +67,9 @@ void genieSlotRow(int slot) {
     textattr(emptySlotAttr);
     cprintf("[%1d]", slot);
     say(titleAttr, " ( ) ");
-    blanks(fieldAttr, 11);
-    blanks(frameAttr, 1);
-    blanks(fieldAttr, 33);
+    fill(fieldAttr, 11);
+    fill(frameAttr, 1);
+    fill(fieldAttr, 33);
     say(frameAttr, " │"_cp);
     rowShadow();
 }
@@ -95,16 +79,16 @@ void genieSlotRow(int slot) {
 void drawsub() {
     gotoxy(7, 4);
     say(frameAttr, "┌"_cp);
-    line("─"_cp, 44);
+    fill(frameAttr, 44, "─"_cp);
     say(frameAttr, "┤"_cp);
-    blanks(frameAttr, 13);
+    fill(frameAttr, 13);
     say(frameAttr, "├┐"_cp);
 
     subLabelRow(5, "E", "dit Description");
     for (int row = 6; row <= 9; ++row) subFieldRow(row);
     gotoxy(7, 10);
     say(frameAttr, "├"_cp);
-    line("─"_cp, 59);
+    fill(frameAttr, 59, "─"_cp);
     say(frameAttr, "┤"_cp);
     rowShadow();
     subLabelRow(11, "G", "IF File");
@@ -132,18 +116,18 @@ void drawsub() {
 void filedone(std::string_view astring) {
     gotoxy(20, 8);
     say(frameAttr, "┌"_cp);
-    line("─"_cp, 39);
+    fill(frameAttr, 39, "─"_cp);
     say(frameAttr, "┐"_cp);
     gotoxy(20, 9);
     say(frameAttr, "│"_cp);
-    blanks(highlightAttr, 18);
+    fill(highlightAttr, 18);
     say(highlightAttr, "saved hit a key.");
-    blanks(highlightAttr, 5);
+    fill(highlightAttr, 5);
     say(frameAttr, "│"_cp);
     rowShadow();
     gotoxy(20, 10);
     say(frameAttr, "└"_cp);
-    line("─"_cp, 39);
+    fill(frameAttr, 39, "─"_cp);
     say(frameAttr, "┘"_cp);
     rowShadow();
     bottomShadow(20, 11, 41);
@@ -156,14 +140,14 @@ void filedone(std::string_view astring) {
 void drawgenie() {
     gotoxy(10, 3);
     say(frameAttr, "┌"_cp);
-    line("─"_cp, 41);
+    fill(frameAttr, 41, "─"_cp);
     say(frameAttr, "┤ "_cp);
     say(titleAttr, "Game Genie ");
     say(frameAttr, "├┐"_cp);
 
     gotoxy(10, 4);
     say(frameAttr, "│ On/Off  Code        Description"_cp);
-    blanks(frameAttr, 23);
+    fill(frameAttr, 23);
     say(frameAttr, "│"_cp);
     rowShadow();
     for (int slot = 0; slot < 10; ++slot) genieSlotRow(slot);
@@ -178,7 +162,7 @@ void drawgenie() {
     hotkey("E");
     say(frameAttr, "dit a code  │  "_cp);
     hotkey("CR");
-    blanks(accentAttr, 1);
+    fill(accentAttr, 1);
     say(frameAttr, "= run ZUX-DOS  │"_cp);
     rowShadow();
     gotoxy(10, 17);

@@ -95,8 +95,7 @@ void drawScreen(std::string_view titleText, const Entry (&entries)[N]) {
     drawFrame(titleText);
     for (const Entry& e : entries) writeat(e.col, e.row, e.attr, e.text);
     writeat(27, 19, cy, "Press any key to continue.");
-    textattr(7);
-    gotoxy(80, 24);
+    park();
     // The click that opened the screen is still held; only a new key or left or right
     // click closes it.
     waitinput(true, false);
