@@ -78,22 +78,13 @@ wait_for "  -cheat $code"
 wait_for "Standard input: [y]"
 
 # Back: the whole main screen is painted again, colours and all.
+same_as_before() { [ "$(screen -e)" = "$before" ]; }
 keys Enter
-for _ in $(seq 200); do
-    [ "$(screen -e)" = "$before" ] && break
-    sleep 0.05
-done
-[ "$(screen -e)" = "$before" ] ||
-    fail "the main screen is not back as it was; before the run it showed:
+poll "the main screen as it was; before the run it showed:
 $before_text
-"
+" same_as_before
 
-keys Escape
-wait_for "Are you sure [Y/N]?"
-keys y
-wait_for "Thanks for using ZUX Launcher,"
-keys Space
-wait_for "ended with status 0"
+leave
 
 # The launcher file was rewritten in the demo folder, and nowhere else.
 [ -n "$(find "$demo/zuxl.cfg" -newer "$work/marker")" ] || fail "zuxl.cfg of the demo folder was not written at exit"
@@ -116,10 +107,5 @@ cmp -s "$demo/zuxl.cfg" "$SOURCE_DIR/demo/assets/zuxl.cfg" || fail "the demo fol
 keys Space
 wait_for "Zuxwell Carts (*.GB)"
 screen | grep -qw STALE && fail "the main screen lists the dropped cartridge"
-keys Escape
-wait_for "Are you sure [Y/N]?"
-keys y
-wait_for "Thanks for using ZUX Launcher,"
-keys Space
-wait_for "ended with status 0"
+leave
 echo "make demo: ok"

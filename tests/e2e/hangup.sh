@@ -7,50 +7,13 @@
 # run it first waits for the emulator to end.
 set -euo pipefail
 : "${ZUXL:?ZUXL names the zuxl binary}"
+# shellcheck source=lib/tmux.bash
+source "$(dirname "$0")/lib/tmux.bash"
 
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-root=$(mktemp -d)
-# A tmux server of its own for every session: a server that was just killed may still hold its
-# socket for a moment.
-sockets=()
-sock=
-new_server() {
-    if [ -n "$sock" ]; then tmux -L "$sock" kill-server 2>/dev/null || true; fi
-    sock="zuxl-hangup-$$-${#sockets[@]}"
-    sockets+=("$sock")
-}
-cleanup() {
-    local s
-    for s in "${sockets[@]}"; do
-        tmux -L "$s" kill-server 2>/dev/null || true
-        rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$s"
-    done
-    # A zuxl of a failed case may still wait for its emulator.
-    for p in $(zuxl_pids); do kill -KILL "$p" 2>/dev/null || true; done
-    rm -rf "$root"
-}
-trap cleanup EXIT
-
+root=$work
 zuxl=$(readlink -f "$ZUXL")
-work=
-
-screen() { tmux -L "$sock" capture-pane -p -t zuxl; }
-keys() { tmux -L "$sock" send-keys -t zuxl "$@"; }
-
-fail() {
-    echo "FAIL ($case): $*" >&2
-    screen >&2 2>/dev/null || true
-    exit 1
-}
-
-# Polls the pane until it shows the text; 10 s at most.
-wait_for() {
-    for _ in $(seq 200); do
-        screen | grep -qF -- "$1" && return 0
-        sleep 0.05
-    done
-    fail "timed out waiting for \"$1\"; the pane shows:"
-}
+# A zuxl of a failed case may still wait for its emulator.
+trap 'for p in $(zuxl_pids); do kill -KILL "$p" 2>/dev/null || true; done; cleanup' EXIT
 
 # The zuxl processes started by this script (found by their binary and their folder).
 zuxl_pids() {
@@ -59,16 +22,6 @@ zuxl_pids() {
         [ "$(readlink "$p/exe" 2>/dev/null)" = "$zuxl" ] || continue
         case "$(readlink "$p/cwd" 2>/dev/null)" in "$root"/*) echo "${p#/proc/}" ;; esac
     done
-}
-
-# Waits until the process is gone; fails after the given tenths of a second.
-wait_gone() {
-    local pid=$1 tenths=$2
-    for _ in $(seq "$tenths"); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    fail "zuxl (pid $pid) still runs $((tenths / 10)) s after the hang-up"
 }
 
 # A fresh folder with two cartridges, a launcher file, the user's option file and an emulator
@@ -84,7 +37,7 @@ folder() {
     cat >"$work/zux-dos.exe" <<EOF
 #!/bin/sh
 trap '' HUP
-touch started
+echo started >started
 sleep ${1:-0}
 [ -f zux-dos.gfc ] && echo aside > aside.txt
 touch ended
@@ -92,17 +45,15 @@ EOF
     chmod 755 "$work/zux-dos.exe"
 }
 
-# Starts zuxl in the pane; its status goes to status.txt. With "keep", the pane stays after
-# zuxl ends, so the restored terminal can be read; without, the pane's shell outlives a killed
-# pane to note the status.
+# Starts zuxl in the pane of a new server; its status goes to status.txt. With "keep", the pane
+# stays after zuxl ends, so the restored terminal can be read; without, the pane's shell
+# outlives a killed pane to note the status, and ends there.
 start() {
-    local cmd="\"$zuxl\"; s=\$?; echo \$s > status.txt; echo \"zuxl ended with status \$s\""
-    if [ "${1:-}" = keep ]; then cmd="$cmd; sleep 600"; else cmd="trap '' HUP; $cmd"; fi
+    local cmd="\"$zuxl\"; s=\$?; echo \$s > status.txt"
+    if [ "${1:-}" = keep ]; then cmd="$cmd; (exit \$s)"; else cmd="trap '' HUP; $cmd; exit"; fi
     new_server
-    tmux -L "$sock" -f /dev/null new-session -d -s zuxl -x 80 -y 24 -c "$work" "$cmd"
-    wait_for "Z U X   L A U N C H E R"
-    keys Space
-    wait_for "Zuxwell Carts (*.GB)"
+    session "$work" "$cmd"
+    past_title
     pid=$(zuxl_pids)
     [ -n "$pid" ] || fail "no zuxl process found"
 }
@@ -127,21 +78,14 @@ run_emulator() {
     keys Enter
     wait_for "Game Genie"
     keys Enter
-    for _ in $(seq 100); do
-        [ -e "$work/started" ] && return 0
-        sleep 0.05
-    done
-    fail "the emulator did not start"
+    wait_file "$work/started" "the emulator did not start"
 }
 
 # The files after the end: status 0, the description (if edited) and the untouched section in
 # the launcher file, the user's option file back and no backup.
 expect_files() {
     local edited=$1
-    for _ in $(seq 50); do
-        [ -e "$work/status.txt" ] && break
-        sleep 0.1
-    done
+    wait_file "$work/status.txt" "zuxl noted no exit status"
     [ "$(cat "$work/status.txt" 2>/dev/null)" = 0 ] || fail "status $(cat "$work/status.txt" 2>/dev/null)"
     grep -qxF $'*GAME2.GB\r' "$work/zuxl.cfg" || fail "zuxl.cfg lost a section: $(cat -A "$work/zuxl.cfg")"
     grep -qxF $'Second game\r' "$work/zuxl.cfg" || fail "zuxl.cfg lost a line: $(cat -A "$work/zuxl.cfg")"
@@ -160,7 +104,7 @@ expect_files() {
 
 # The terminal is back as it was: the shell's line on the normal screen, no launcher frame.
 expect_restored() {
-    wait_for "zuxl ended with status 0"
+    wait_for "ended with status 0"
     screen | grep -qF "Zuxwell Carts" && fail "the launcher's screen is still shown"
     return 0
 }
@@ -170,7 +114,7 @@ for sig in HUP TERM; do
     folder
     start keep
     kill -"$sig" "$pid"
-    wait_gone "$pid" 20
+    wait_gone "$pid" 2 zuxl
     expect_restored
     expect_files unedited
 
@@ -179,7 +123,7 @@ for sig in HUP TERM; do
     start keep
     edit_description
     kill -"$sig" "$pid"
-    wait_gone "$pid" 20
+    wait_gone "$pid" 2 zuxl
     expect_restored
     expect_files edited
 done
@@ -192,7 +136,7 @@ kill -TERM "$pid"
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "zuxl did not wait for the emulator"
 [ -e "$work/ended" ] && fail "the emulator ended too early for the test"
-wait_gone "$pid" 50
+wait_gone "$pid" 5 zuxl
 [ -e "$work/ended" ] || fail "zuxl ended before the emulator"
 [ "$(cat "$work/aside.txt" 2>/dev/null)" = aside ] || fail "the user's file was put back during the run"
 expect_restored
@@ -203,8 +147,8 @@ case="terminal gone in the submenu after an edited description"
 folder
 start
 edit_description
-tmux -L "$sock" kill-pane -t zuxl
-wait_gone "$pid" 20
+tm kill-pane -t "$pane"
+wait_gone "$pid" 2 zuxl
 expect_files edited
 
 case="terminal gone during an emulator run"
@@ -212,10 +156,10 @@ folder 2
 start
 edit_description
 run_emulator in-submenu
-tmux -L "$sock" kill-pane -t zuxl
+tm kill-pane -t "$pane"
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "zuxl did not wait for the emulator"
-wait_gone "$pid" 50
+wait_gone "$pid" 5 zuxl
 [ -e "$work/ended" ] || fail "zuxl ended before the emulator"
 [ "$(cat "$work/aside.txt" 2>/dev/null)" = aside ] || fail "the user's file was put back during the run"
 expect_files edited

@@ -7,63 +7,8 @@
 # nothing of it is ever run.
 set -euo pipefail
 : "${ZUXL:?ZUXL names the zuxl binary}"
-
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-work=$(mktemp -d)
-# A tmux server of its own for every session: a server that was just killed may still hold its
-# socket for a moment.
-sockets=()
-sock=
-new_server() {
-    if [ -n "$sock" ]; then tmux -L "$sock" kill-server 2>/dev/null || true; fi
-    sock="zuxl-hostile-$$-${#sockets[@]}"
-    sockets+=("$sock")
-}
-cleanup() {
-    local s
-    for s in "${sockets[@]}"; do
-        tmux -L "$s" kill-server 2>/dev/null || true
-        rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$s"
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-screen() { tmux -L "$sock" capture-pane -p -t zuxl; }
-keys() { tmux -L "$sock" send-keys -t zuxl "$@"; }
-
-fail() {
-    echo "FAIL: $*" >&2
-    screen >&2 || true
-    exit 1
-}
-
-# Polls the pane until it shows the text; 10 s at most.
-wait_for() {
-    for _ in $(seq 200); do
-        screen | grep -qF -- "$1" && return 0
-        sleep 0.05
-    done
-    fail "timed out waiting for \"$1\"; the pane shows:"
-}
-
-# Polls until the game's list slot is drawn red on black, the selection bar; 10 s at most. The
-# name is matched literally: the colour codes are the ones right before it.
-wait_selected() {
-    local re=$'((\e\\[[0-9;]*m)+)$'
-    for _ in $(seq 200); do
-        local line prefix codes
-        line=$(tmux -L "$sock" capture-pane -e -p -t zuxl | grep -F -- "$1" || true)
-        prefix=${line%%"$1"*}
-        if [ -n "$line" ] && [[ $prefix =~ $re ]]; then
-            codes=${BASH_REMATCH[1]//$'\e['/;}
-            codes="${codes//m/};"
-            [[ $codes == *";31;"* && $codes == *";40;"* ]] && return 0
-        fi
-        sleep 0.05
-    done
-    fail "$1 is not shown as the selection"
-}
+# shellcheck source=lib/tmux.bash
+source "$(dirname "$0")/lib/tmux.bash"
 
 # One step down the list; the main screen drops keys typed ahead of a command.
 down_to() {
@@ -72,12 +17,8 @@ down_to() {
 }
 
 start() {
-    new_server
-    tmux -L "$sock" -f /dev/null new-session -d -s zuxl -x 80 -y 24 -c "$work" \
-        "\"$ZUXL\"; echo \"zuxl ended with status \$?\"; sleep 600"
-    wait_for "Z U X   L A U N C H E R"
-    keys Space
-    wait_for "Zuxwell Carts (*.GB)"
+    session "$work" "\"$ZUXL\""
+    past_title
 }
 
 # Runs the selected game: submenu, code menu, run; waits for the emulator's record.
@@ -90,23 +31,7 @@ run_selected() {
     keys Enter
 }
 
-wait_args() {
-    for _ in $(seq 200); do
-        [ -s "$work/args.bin" ] && return 0
-        sleep 0.05
-    done
-    fail "the emulator did not run"
-}
-
-leave() {
-    wait_for "Zuxwell Carts (*.GB)"
-    keys Escape
-    wait_for "Are you sure [Y/N]?"
-    keys y
-    wait_for "Thanks for using ZUX Launcher,"
-    keys Space
-    wait_for "zuxl ended with status 0"
-}
+wait_args() { wait_file "$work/args.bin" "the emulator did not run"; }
 
 for name in 'A B.GB' '"Q".GB' 'X;ID.GB' '$(ID).GB' 'A>B.GB' $'\x82\xff.GB' $'NL\nX.GB'; do
     head -c 32768 /dev/zero >"$work/$name"
@@ -139,6 +64,7 @@ run_selected
 wait_args
 cmp -s "$work/args.bin" <(printf './\202\377.GB\000') || fail "the CP437 name reached the emulator as $(od -c "$work/args.bin")"
 [ ! -e "$work/ID" ] || fail "something ran the name through a shell"
+wait_for "Zuxwell Carts (*.GB)"
 leave
 grep -q $'^NL' "$work/zuxl.cfg" && fail "the launcher file got a line of the line-feed name"
 
@@ -148,6 +74,7 @@ start
 run_selected
 wait_for "Can't run zux;id>x.exe"
 keys Space
+wait_for "Zuxwell Carts (*.GB)"
 leave
 if [ -e "$work/x" ] || [ -e "$work/x.exe" ]; then fail "the emulator name was run through a shell"; fi
 [ ! -e "$work/args.bin" ] || fail "an emulator ran"

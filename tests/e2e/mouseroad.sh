@@ -65,10 +65,7 @@ wait_for "[CR] = GG Code Menu"
 click 48 14
 wait_for "[1] (√) 123-456     Time"
 click 47 16
-for _ in $(seq 200); do
-    [ -e "$work/stdin.txt" ] && break
-    sleep 0.05
-done
+wait_file "$work/stdin.txt" "the emulator did not run, or read nothing on its standard input"
 wait_for "Game Genie" gone
 wait_for "[CR] = submenu"
 wait_selected GAME2
@@ -76,10 +73,5 @@ wait_selected GAME2
 cheats=$(tr -d '\r' <"$work/seen.cfg" | grep '^-cheat ' || true)
 [ "$cheats" = "-cheat 123-456" ] || fail "the emulator's option file held the codes: $cheats"
 
-keys Escape
-wait_for "Are you sure [Y/N]?"
-keys y
-wait_for "Thanks for using ZUX Launcher,"
-click 40 12
-wait_for "ended with status 0"
+leave click 40 12
 echo "the mouse road: ok"

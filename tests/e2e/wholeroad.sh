@@ -7,40 +7,8 @@
 # the launcher file holds the description and the code.
 set -euo pipefail
 : "${ZUXL:?ZUXL names the zuxl binary}"
-
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-work=$(mktemp -d)
-sock="zuxl-road-$$"
-cleanup() {
-    tmux -L "$sock" kill-server 2>/dev/null || true
-    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    screen >&2 || true
-    exit 1
-}
-
-screen() { tmux -L "$sock" capture-pane -p -t zuxl; }
-
-# Polls the pane until it shows the text (or stops showing it, with "gone"); 10 s at most.
-wait_for() {
-    local text=$1 want=${2:-shown}
-    for _ in $(seq 200); do
-        if screen | grep -qF -- "$text"; then
-            [ "$want" = shown ] && return 0
-        else
-            [ "$want" = gone ] && return 0
-        fi
-        sleep 0.05
-    done
-    fail "timed out waiting for \"$text\" to be $want; the pane shows:"
-}
-
-keys() { tmux -L "$sock" send-keys -t zuxl "$@"; }
+# shellcheck source=lib/tmux.bash
+source "$(dirname "$0")/lib/tmux.bash"
 
 # Compares a file's bytes with the expected text (printf format).
 expect_file() {
@@ -50,7 +18,7 @@ expect_file() {
     cmp -s "$work/$file" <(printf -- "$format") || fail "$file holds $(od -c "$work/$file" | head -5)"
 }
 
-cat >"$work/zux-dos.exe" <<'EOF'
+cat >"$work/zux-dos.exe" <<'SH'
 #!/bin/sh
 for a in "$@"; do printf '%s\n' "$a"; done > args.txt
 cat > stdin.txt
@@ -58,18 +26,14 @@ cat > stdin.txt
 [ -f zux-dos.gfc ] && cp zux-dos.gfc seen.gfc
 echo "emulator ran" >&2
 exit 0
-EOF
+SH
 chmod 755 "$work/zux-dos.exe"
 printf -- '-vp 500\r\n' >"$work/zux-dos.cfg"
 head -c 32768 /dev/zero >"$work/GAME1.GB"
 head -c 32768 /dev/zero >"$work/GAME2.GB"
 
-tmux -L "$sock" -f /dev/null new-session -d -s zuxl -x 80 -y 24 -c "$work" \
-    "\"$ZUXL\" A B; echo \"zuxl ended with status \$?\"; sleep 600"
-
-wait_for "Z U X   L A U N C H E R : Zuxwell Launcher Utilility"
-keys Space
-wait_for "Zuxwell Carts (*.GB)"
+session "$work" "\"$ZUXL\" A B"
+past_title
 
 # The game submenu of the first game, with its name as the placeholder description.
 keys Enter
@@ -108,10 +72,7 @@ wait_for "[2] (√) ABC-DEF     Lives"
 
 # The run: both boxes close and the main screen is back.
 keys Enter
-for _ in $(seq 200); do
-    [ -e "$work/stdin.txt" ] && break
-    sleep 0.05
-done
+wait_file "$work/stdin.txt" "the emulator did not run, or read nothing on its standard input"
 wait_for "Game Genie" gone
 wait_for "[CR] = GG Code Menu" gone
 wait_for "Zuxwell Carts (*.GB)"
@@ -124,12 +85,7 @@ expect_file seen.cfg '-vp 500\r\n-cheat ABC-DEF\r\n'
 expect_file zux-dos.cfg '-vp 500\r\n'
 [ ! -e "$work/zux-dos.gfc" ] || fail "the option file backup is left behind"
 
-keys Escape
-wait_for "Are you sure [Y/N]?"
-keys y
-wait_for "Thanks for using ZUX Launcher,"
-keys Space
-wait_for "zuxl ended with status 0"
+leave
 grep -qxF $'My own game\r' "$work/zuxl.cfg" || fail "zuxl.cfg lacks the description: $(cat -A "$work/zuxl.cfg")"
 grep -qxF $'ABC-DEF Lives\r' "$work/zuxl.cfg" || fail "zuxl.cfg lacks the code: $(cat -A "$work/zuxl.cfg")"
 echo "the whole road: ok"
