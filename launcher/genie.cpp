@@ -90,14 +90,8 @@ int16_t geniemenu() {
     updategenie();
     if (mouseButtons) ShowMouseCursor();
     while (!exitFlag) {
-        if (mouseButtons) QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
-        const bool keyWaiting = kbhit();
-        if (!keyWaiting && (!mouseButtons || (!mouseL && !mouseR))) continue;
-        int userinput = boxcommand(keyWaiting, hitAreas);
-        if (mouseButtons) {
-            HideMouseCursor();
-            releasewait();
-        }
+        int userinput = boxinput(hitAreas);
+        if (userinput == 0) continue;
         if (userinput >= '0' && userinput <= '9') {
             toggle(userinput - '0');
         } else if (userinput == 'E') {
@@ -109,10 +103,7 @@ int16_t geniemenu() {
             exitFlag = 1;
         }
         updategenie();
-        if (mouseButtons) {
-            releasewait();
-            ShowMouseCursor();
-        }
+        boxdone();
     }
     puttext(10, 3, 69, 18, buffer2);
     return ranFlag;

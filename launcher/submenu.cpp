@@ -95,14 +95,8 @@ void submenu() {
     updatesub();
     if (mouseButtons) ShowMouseCursor();
     while (!doneFlag) {
-        if (mouseButtons) QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
-        const bool keyWaiting = kbhit();
-        if (!keyWaiting && (!mouseButtons || (!mouseL && !mouseR))) continue;
-        int userinput = boxcommand(keyWaiting, hitAreas);
-        if (mouseButtons) {
-            HideMouseCursor();
-            releasewait();
-        }
+        int userinput = boxinput(hitAreas);
+        if (userinput == 0) continue;
         switch (userinput) {
             case 'E':
                 editDescription();
@@ -124,10 +118,7 @@ void submenu() {
                 break;
         }
         updatesub();
-        if (mouseButtons) {
-            releasewait();
-            ShowMouseCursor();
-        }
+        boxdone();
     }
     puttext(6, 3, 70, 16, buffer);
     if (mouseButtons) HideMouseCursor();

@@ -126,16 +126,36 @@ int readkey() {
     return upcase(c);
 }
 
-int boxcommand(bool keyWaiting, const HitArea* areas, std::size_t count) {
-    if (hangupRequested()) return escKey;
-    if (keyWaiting) {
+int boxinput(const HitArea* areas, std::size_t count) {
+    if (mouseButtons) pollmouse();
+    const bool keyWaiting = kbhit();
+    if (!keyWaiting && (!mouseButtons || (!mouseL && !mouseR))) return 0;
+    int command = 'Z';
+    if (hangupRequested()) {
+        command = escKey;
+    } else if (keyWaiting) {
         int c = readkey();
-        return c == 0 ? 'Z' : c;
+        command = c == 0 ? 'Z' : c;
+    } else if (mouseR) {
+        command = 'X';
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            if (inarea(areas[i])) {
+                command = areas[i].command;
+                break;
+            }
     }
-    if (mouseR) return 'X';
-    for (std::size_t i = 0; i < count; ++i)
-        if (inarea(areas[i])) return areas[i].command;
-    return 'Z';
+    if (mouseButtons) {
+        HideMouseCursor();
+        releasewait();
+    }
+    return command;
+}
+
+void boxdone() {
+    if (!mouseButtons) return;
+    releasewait();
+    ShowMouseCursor();
 }
 
 void writefield(int col, int row, int width, std::string_view text) {

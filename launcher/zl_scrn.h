@@ -48,14 +48,18 @@ void releasewait();
 // The next key, read whole and upper-cased; an extended key gives 0. After a hang-up every
 // key is Esc: keys typed ahead must not answer a question nobody sees any more.
 int readkey();
-// The command of a box's pass: the waiting key (an extended key gives 'Z'), else "X" for the
-// right button, else the first of the areas that holds the pointer, else 'Z'. After a
-// hang-up, Esc.
-int boxcommand(bool keyWaiting, const HitArea* areas, std::size_t count);
+// The input of one pass of a box's screen loop (the game submenu, the code menu): polls, and
+// when a key is waiting or the left or right button is down, gives the command — the key (an
+// extended key gives 'Z'), else "X" for the right button, else the first of the areas that
+// holds the pointer, else 'Z' — after hiding the pointer and waiting for the release. Gives 0
+// when the pass found nothing; after a hang-up, Esc.
+int boxinput(const HitArea* areas, std::size_t count);
 template <std::size_t N>
-int boxcommand(bool keyWaiting, const HitArea (&areas)[N]) {
-    return boxcommand(keyWaiting, areas, N);
+int boxinput(const HitArea (&areas)[N]) {
+    return boxinput(areas, N);
 }
+// The end of a box's pass after its command: the release wait, then the pointer shown.
+void boxdone();
 // Text at (col, row) in the current attribute, cut to width and padded with blanks to it.
 void writefield(int col, int row, int width, std::string_view text);
 
