@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dos/virtual.h"
+#include "tempfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -40,19 +41,8 @@ const char* const recorder =
 
 class DosCommand : public testing::Test {
    protected:
-    void SetUp() override {
-        dos::virt::reset();
-        std::string pattern = (fs::temp_directory_path() / "doscommand-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        home_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(home_);
-        fs::remove_all(dir_);
-    }
-    fs::path dir_, home_;
+    void SetUp() override { dos::virt::reset(); }
+    TempFolder folder_{"doscommand-test"};
 };
 
 TEST_F(DosCommand, TheProgramGetsItsArgumentsLiterallyAndYOnItsInput) {

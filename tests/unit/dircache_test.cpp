@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dos/files.h"
+#include "tempfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,18 +20,7 @@ namespace {
 
 class DirCache : public testing::Test {
    protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "dircache-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        home_ = fs::current_path();
-        fs::current_path(dir_);
-        fs::create_directory("CARTS");
-    }
-    void TearDown() override {
-        fs::current_path(home_);
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { fs::create_directory("CARTS"); }
 
     static void write(const fs::path& path) { std::ofstream(path) << "x"; }
 
@@ -54,7 +44,7 @@ class DirCache : public testing::Test {
     }
 
    private:
-    fs::path dir_, home_;
+    TempFolder folder_{"dircache-test"};
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The DOS file services on a real folder: text and binary modes, DOS names matched without
 // regard to case, the *.gb search and the atomic replacement of a file.
 #include "dos/files.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -46,19 +47,7 @@ std::string readAll(dos::InFile& in) {
 // Each test runs in a fresh folder of its own.
 class DosFiles : public testing::Test {
    protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "dosfiles-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        home_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(home_);
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
-    }
-    fs::path dir_, home_;
+    TempFolder folder_{"dosfiles-test"};
 };
 
 TEST_F(DosFiles, TextModeWritesAndReadsCrLfBinaryModeLeavesBytesAlone) {

@@ -14,6 +14,7 @@
 
 #include "dos/virtual.h"
 #include "launcher/zuxl.h"
+#include "tempfolder.h"
 
 namespace launchertest {
 
@@ -78,20 +79,11 @@ class LauncherTest : public ::testing::Test {
     void SetUp() override {
         dos::virt::reset(false);
         resetLauncherGlobals();
-        std::string pattern = (fs::temp_directory_path() / "zuxl-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        home_ = fs::current_path();
-        fs::current_path(dir_);
     }
-    void TearDown() override {
-        resetLauncherGlobals();
-        fs::current_path(home_);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { resetLauncherGlobals(); }
 
    private:
-    fs::path dir_, home_;
+    TempFolder folder_{"zuxl-test"};
 };
 
 }  // namespace launchertest

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tempfolder.h"
+
 namespace fs = std::filesystem;
 
 extern char** environ;
@@ -217,19 +219,13 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 class Zuxinv : public testing::TestWithParam<Case> {
    protected:
+    // The cartridges' folder, inside a scratch folder that takes the reports of other names.
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zuxinv-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        scratch_ = pattern;
-        fs::create_directory(scratch_ / "carts");
-        home_ = fs::current_path();
-        fs::current_path(scratch_ / "carts");
+        fs::create_directory(scratch() / "carts");
+        fs::current_path(scratch() / "carts");
     }
-    void TearDown() override {
-        fs::current_path(home_);
-        fs::remove_all(scratch_);
-    }
-    fs::path scratch_, home_;
+    const fs::path& scratch() const { return folder_.path(); }
+    TempFolder folder_{"zuxinv-test"};
 };
 
 TEST_P(Zuxinv, ReportsAndMessages) {
@@ -243,7 +239,7 @@ TEST_P(Zuxinv, ReportsAndMessages) {
     }
     fs::create_directory("DIR.GB");  // a folder named like a cartridge is never listed
 
-    Outcome run = runZuxinv(c.args, scratch_);
+    Outcome run = runZuxinv(c.args, scratch());
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
@@ -262,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Zuxinv, testing::ValuesIn(cases));
 TEST_F(Zuxinv, ReplacesAnExistingReportOfAnotherCase) {
     writeCart({"A.GB", 336, "A"});
     writeFile("Report.Txt", std::string(5000, 'x'));
-    Outcome run = runZuxinv({"REPORT.TXT"}, scratch_);
+    Outcome run = runZuxinv({"REPORT.TXT"}, scratch());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(listing(), (std::vector<std::string>{"A.GB", "Report.Txt"}));
     EXPECT_EQ(readFile("Report.Txt"), report({"A.GB                336 A                   "},
