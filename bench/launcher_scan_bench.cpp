@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/side_by_side.h"
 #include "dos/virtual.h"
 #include "launcher/cfgscan.h"
 #include "launcher/zuxl.h"
@@ -112,8 +113,12 @@ void scan(benchmark::State& state, bool sections) {
     state.counters["frames"] = benchmark::Counter(frames / double(scans ? scans : 1));
 }
 
-void BM_Scan(benchmark::State& state) { scan(state, true); }
-void BM_ScanWithoutSections(benchmark::State& state) { scan(state, false); }
+void BM_Scan(benchmark::State& state) {
+    scan(state, true);
+}
+void BM_ScanWithoutSections(benchmark::State& state) {
+    scan(state, false);
+}
 
 // Every game's section looked for from the first line of the file, as each getdiz once did.
 void BM_ScanFromTheFirstLine(benchmark::State& state) {
@@ -129,11 +134,24 @@ void BM_ScanFromTheFirstLine(benchmark::State& state) {
         for (gbfile& game : records) benchmark::DoNotOptimize(scandiz(&game));
 }
 
-BENCHMARK(BM_Scan)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()
-    ->MinTime(0.5)->Repetitions(5);
-BENCHMARK(BM_ScanWithoutSections)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->MinTime(0.5)->Repetitions(5);
-BENCHMARK(BM_ScanFromTheFirstLine)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_Scan)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(5);
+BENCHMARK(BM_ScanWithoutSections)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(5);
+BENCHMARK(BM_ScanFromTheFirstLine)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Repetitions(3);
 
 // The console report, then the ratios of the median times.
@@ -157,11 +175,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
             }
             double ratio = times_[large] / times_[small];
             bool fast = times_[large] < largeScanTargetMs;
-            std::printf("%s: 1,000 games %.1f ms, 10,000 games %.1f ms (under %.0f ms: %s), "
-                        "ratio %.2f (at most %.0f: %s)\n",
-                        name, times_[small], times_[large], largeScanTargetMs,
-                        fast ? "met" : "MISSED", ratio, ratioTarget,
-                        ratio <= ratioTarget ? "met" : "MISSED");
+            std::printf(
+                "%s: 1,000 games %.1f ms, 10,000 games %.1f ms (under %.0f ms: %s), "
+                "ratio %.2f (at most %.0f: %s)\n",
+                name, times_[small], times_[large], largeScanTargetMs, fast ? "met" : "MISSED",
+                ratio, ratioTarget, ratio <= ratioTarget ? "met" : "MISSED");
             met_ = met_ && fast && ratio <= ratioTarget;
         }
         if (times_.count("BM_ScanFromTheFirstLine/1000") && times_.count("BM_Scan/1000"))
@@ -179,20 +197,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {interleave, aggregatesOnly});  // the caller's flags win
-    argc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     fs::path home = fs::current_path();
     folders();
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bool ran = runSideBySide(argc, argv, reporter);
     fs::current_path(home);
-    return reporter.met() ? 0 : 1;
+    return ran && reporter.met() ? 0 : 1;
 }
