@@ -30,11 +30,9 @@ std::vector<std::string> emulatorArgs() {
 
 // A run that never started must not look like one that did: say so and wait for the user.
 void cantRun() {
-    Text<80> message = "Can't run ";
+    Text<120> message = "Can't run ";
     message += exeName;
-    abox(message);
-    dos::flushKeys();
-    waitinput(true, false);
+    alertbox({message});
 }
 
 }  // namespace

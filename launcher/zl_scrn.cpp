@@ -2,6 +2,8 @@
 // screens, the drop shadow, and the three small dialog boxes.
 #include "launcher/zl_scrn.h"
 
+#include <vector>
+
 #include "dos/console.h"
 #include "dos/cp437.h"
 #include "launcher/mousefnc.h"
@@ -62,7 +64,7 @@ bool anyButton() {
 // The standard dialog box, columns 26–50 from row 7 to bottom, with the message at (29, 8).
 void dialogbox(int bottom, std::string_view astring) {
     box(26, 7, 50, bottom);
-    writeat(29, 8, highlightAttr, astring);
+    writeat(29, 8, highlightAttr, astring.substr(0, 21));  // never over the right frame
 }
 
 // The letter a key or a press stands for in the yes/no box; 0 for a press elsewhere.
@@ -248,6 +250,24 @@ void byebye() {
 
 void abox(std::string_view astring) {
     dialogbox(9, astring);
+    park();
+}
+
+void alertbox(std::initializer_list<std::string_view> lines) {
+    constexpr int left = 6, right = 75, top = 8, width = right - left - 5;
+    const int bottom = top + static_cast<int>(lines.size()) + 2;
+    std::vector<unsigned char> under(static_cast<std::size_t>((right + 2 - left + 1) * (bottom + 1 - top + 1) * 2));
+    gettext(left, top, right + 2, bottom + 1, under.data());
+    if (mouseButtons != 0) HideMouseCursor();
+    box(left, top, right, bottom);
+    int row = top + 1;
+    for (std::string_view line : lines) writeat(left + 3, row++, highlightAttr, line.substr(0, width));
+    writeat(left + 3, row, accentAttr, "Press any key to continue.");
+    park();
+    flushKeys();
+    waitinput(true, false);
+    flushKeys();
+    puttext(left, top, right + 2, bottom + 1, under.data());
     park();
 }
 

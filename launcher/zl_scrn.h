@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 // The attributes (foreground + 16 × background) that every screen shares.
@@ -71,6 +72,9 @@ void shadow(int16_t length);
 
 // Status box with a message; returns at once.
 void abox(std::string_view astring);
+// A wide message box of one to three lines (each cut to the box's 65 cells) that waits for a key
+// or a click, then puts back what it covered. For what the user must see before going on.
+void alertbox(std::initializer_list<std::string_view> lines);
 // Yes/no box; 1 for yes, 0 for no.
 int16_t confirm(std::string_view astring);
 // Digit box: a value begin..end (0–15), or 99 when cancelled.

@@ -166,7 +166,7 @@ TEST_F(Hostile, AnEmulatorNameWithShellSyntaxIsOnlyEverAProgramName) {
             // The script ends while the message waits for its key.
             EXPECT_THROW(runzux(), dos::virt::ScriptExhausted);
             const std::string message = "Can't run " + c.exe;
-            EXPECT_EQ(dos::virt::text(29, 8, static_cast<int>(message.size())), message);
+            EXPECT_EQ(dos::virt::text(9, 9, static_cast<int>(message.size())), message);
             EXPECT_EQ(dos::virt::suspends(), 0);
         }
         EXPECT_FALSE(fs::exists("x"));

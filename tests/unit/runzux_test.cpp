@@ -118,7 +118,7 @@ TEST_F(RunZux, AProgramThatCannotStartIsReportedAndTheUsersFileStillComesBack) {
         // The script ends while the message waits for its key.
         EXPECT_THROW(runzux(), virt::ScriptExhausted);
         const std::string message = std::string("Can't run ") + c.program;
-        EXPECT_EQ(virt::text(29, 8, static_cast<int>(message.size())), message);
+        EXPECT_EQ(virt::text(9, 9, static_cast<int>(message.size())), message);
 
         virt::keys("k");
         runzux();
