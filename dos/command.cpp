@@ -67,6 +67,7 @@ void childSignals(posix_spawnattr_t& attr) {
     sigemptyset(&none);
     sigemptyset(&defaults);
     for (int sig : parentIgnores) sigaddset(&defaults, sig);
+    sigaddset(&defaults, SIGXFSZ);  // the console ignores it for its own saves
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

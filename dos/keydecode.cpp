@@ -118,6 +118,17 @@ int letterKey(char final) {
     }
 }
 
+// The DOS keyboard's scan code of Alt with a letter, a digit, "-" or "="; 0 for other keys.
+int altScanCode(unsigned char byte) {
+    constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm", "1234567890-="};
+    constexpr int firstCode[] = {0x10, 0x1E, 0x2C, 0x78};
+    char c = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+    for (int r = 0; r < 4; ++r)
+        if (std::size_t i = rows[r].find(c); i != std::string_view::npos)
+            return firstCode[r] + static_cast<int>(i);
+    return 0;
+}
+
 // What the numeric keypad sends in application mode, ESC O j … ESC O y.
 constexpr std::string_view keypadChars = "*+,-./0123456789";
 
@@ -174,6 +185,13 @@ void KeyDecoder::feed(unsigned char byte, InputEvents& out) {
             codePoint = (codePoint << 6) | (byte & 0x3F);
             if (--utf8Left == 0) finishUtf8(out);
             break;
+        case State::controlString:
+        case State::controlStringEscape:
+            controlString(byte, out);
+            break;
+        case State::intermediate:
+            intermediate(byte, out);
+            break;
     }
 }
 
@@ -199,6 +217,7 @@ void KeyDecoder::ground(unsigned char byte, InputEvents& out) {
         if (cp > 0) out.push_back(key(cp));
     } else if (byte >= 0xC2 && byte <= 0xF4) {
         utf8Left = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+        altHeld = false;
         codePoint = byte & (0x3F >> utf8Left);
         state = State::utf8;
     }
@@ -207,6 +226,10 @@ void KeyDecoder::ground(unsigned char byte, InputEvents& out) {
 
 void KeyDecoder::finishUtf8(InputEvents& out) {
     state = State::ground;
+    if (altHeld) {  // Alt with a character beyond ASCII: a key no screen has a use for
+        altHeld = false;
+        return;
+    }
     // An overlong form of an ASCII byte must not smuggle in a control code such as Esc.
     if (codePoint < 0x80) return;
     int cp = cp437FromUnicode(codePoint, false);
@@ -221,11 +244,57 @@ void KeyDecoder::escape(unsigned char byte, InputEvents& out) {
     } else if (byte == 'O') {
         state = State::ss3;
     } else {
-        // Esc typed just before another key: both keys, in order.
-        out.push_back(key(esc));
-        state = State::ground;
-        ground(byte, out);
+        altKey(byte, out);
     }
+}
+
+// What follows an Esc that opens no CSI or SS3 sequence: the terminal's other strings and
+// sequences, which are swallowed whole, or Alt held with a key. Alt+Y must not answer a question
+// with Esc and then Y, so Alt with a character is one extended key, as on DOS; the screens have
+// no use for it.
+void KeyDecoder::altKey(unsigned char byte, InputEvents& out) {
+    state = State::ground;
+    if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
+        state = State::controlString;  // OSC, DCS, APC, PM, SOS
+    } else if (byte >= 0x20 && byte <= 0x2F) {
+        state = State::intermediate;  // character sets and the like: ESC ( B, ESC # 8
+    } else if (byte < 0x20 || byte == 0x7F) {
+        // Esc typed just before a control key: both keys, in order.
+        out.push_back(key(esc));
+        ground(byte, out);
+    } else if (byte >= 0x80) {
+        // A character beyond ASCII is read whole, then dropped.
+        std::size_t before = out.size();
+        ground(byte, out);
+        altHeld = state == State::utf8;
+        out.resize(before);
+    } else if (int scanCode = altScanCode(byte)) {
+        out.push_back(extended(scanCode));  // other Alt keys give nothing
+    }
+}
+
+// The body of an OSC, DCS, APC, PM or SOS string, up to BEL or the string terminator ESC \.
+// An Esc that starts anything else ends the string and begins its own sequence.
+void KeyDecoder::controlString(unsigned char byte, InputEvents& out) {
+    if (state == State::controlStringEscape) {
+        state = State::ground;
+        if (byte != '\\') {
+            state = State::escape;
+            escape(byte, out);
+        }
+    } else if (byte == 0x07) {
+        state = State::ground;
+    } else if (byte == esc) {
+        state = State::controlStringEscape;
+    }
+}
+
+// Intermediate bytes, then one final byte: the whole sequence means nothing to the screens.
+void KeyDecoder::intermediate(unsigned char byte, InputEvents& out) {
+    if (byte >= 0x20 && byte <= 0x2F) return;
+    state = State::ground;
+    if (byte >= 0x30 && byte <= 0x7E) return;
+    ground(byte, out);  // a control byte broke the sequence off and stands
 }
 
 void KeyDecoder::csi(unsigned char byte, InputEvents& out) {

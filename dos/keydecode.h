@@ -41,13 +41,27 @@ class KeyDecoder {
     void reset();
 
    private:
-    enum class State { ground, escape, csi, ss3, linuxFunction, x10, utf8 };
+    enum class State {
+        ground,
+        escape,
+        csi,
+        ss3,
+        linuxFunction,
+        x10,
+        utf8,
+        controlString,
+        controlStringEscape,
+        intermediate
+    };
     void ground(unsigned char byte, InputEvents& out);
     void escape(unsigned char byte, InputEvents& out);
     void csi(unsigned char byte, InputEvents& out);
     void ss3(unsigned char byte, InputEvents& out);
     void finishCsi(char final, InputEvents& out);
     void finishUtf8(InputEvents& out);
+    void altKey(unsigned char byte, InputEvents& out);
+    void controlString(unsigned char byte, InputEvents& out);
+    void intermediate(unsigned char byte, InputEvents& out);
 
     bool utf8 = true;
     State state = State::ground;
@@ -57,6 +71,7 @@ class KeyDecoder {
     int x10Count = 0;
     char32_t codePoint = 0;
     int utf8Left = 0;
+    bool altHeld = false;  // the UTF-8 character being read was typed with Alt
     MouseDecoder mouse;
 };
 

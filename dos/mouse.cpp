@@ -111,11 +111,14 @@ bool mousePointerCell(int& col, int& row) {
 }
 
 void mouseReport(int col, int row, bool l, bool c, bool r) {
-    if (col < 1 || col > screenWidth || row < 1 || row > screenHeight) return;
     int oldX = drv.x, oldY = drv.y;
-    drv.x = 8 * (col - 1);
-    drv.y = 8 * (row - 1);
-    clampPosition();
+    // Off the screen the position means nothing, but the buttons still count: a release there
+    // must not leave a button held, or every loop that waits for the release waits on.
+    if (col >= 1 && col <= screenWidth && row >= 1 && row <= screenHeight) {
+        drv.x = 8 * (col - 1);
+        drv.y = 8 * (row - 1);
+        clampPosition();
+    }
     const bool now[3] = {l, r, c};
     for (int b = 0; b < 3; ++b) {
         if (now[b] && !drv.down[b]) drv.latched[b] = true;

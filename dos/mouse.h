@@ -21,7 +21,8 @@ void int33(MouseRegs& regs);
 // Console side: the cell the pointer is drawn on while shown; false while hidden or absent.
 bool mousePointerCell(int& col, int& row);
 
-// Backend side: a report from the terminal, 1-based cell and the three buttons now down.
+// Backend side: a report from the terminal, 1-based cell and the three buttons now down. A cell
+// off the 80 × 25 screen (0 when the report carried none) leaves the position as it was.
 // A press and its release that arrive between two queries are latched, so the next query
 // sees the button down and the one after sees it up.
 void mouseReport(int col, int row, bool left, bool centre, bool right);

@@ -9,7 +9,7 @@ constexpr int noButton = 3;
 }  // namespace
 
 bool MouseDecoder::apply(int code, int x, int y, bool release, MouseState& out) {
-    if (code < 0 || x < 1 || y < 1) return false;
+    if (code < 0) return false;
     if (code & (wheelBit | extraButtonBit)) return false;
     int button = code & 3;  // the modifier bits (4, 8, 16) do not matter to the driver
     if (button == noButton) {
@@ -23,8 +23,10 @@ bool MouseDecoder::apply(int code, int x, int y, bool release, MouseState& out) 
         if (button == 1) held.centre = down;
         if (button == 2) held.right = down;
     }
-    held.col = x;
-    held.row = y;
+    // A report without a usable position still tells the buttons.
+    bool placed = x >= 1 && y >= 1;
+    held.col = placed ? x : 0;
+    held.row = placed ? y : 0;
     out = held;
     return true;
 }
@@ -34,8 +36,8 @@ bool MouseDecoder::sgr(int code, int x, int y, bool release, MouseState& out) {
 }
 
 bool MouseDecoder::x10(unsigned char code, unsigned char x, unsigned char y, MouseState& out) {
-    // Coordinates beyond what one byte can carry arrive as 0; they are off our screen anyway.
-    if (code < 32 || x <= 32 || y <= 32) return false;
+    // Coordinates beyond what one byte can carry arrive as 0: off our screen, no position.
+    if (code < 32) return false;
     return apply(code - 32, x - 32, y - 32, false, out);
 }
 

@@ -17,7 +17,8 @@ struct MouseState {
 class MouseDecoder {
    public:
     // An SGR report's three numbers and whether it ended in 'm'. False for a report that
-    // carries nothing for the driver (wheel, extra buttons, no position).
+    // carries nothing for the driver (wheel, extra buttons); one without a position gives
+    // the buttons with cell 0, 0.
     bool sgr(int code, int x, int y, bool release, MouseState& out);
     // An X10 report's three bytes as received. False as for sgr.
     bool x10(unsigned char code, unsigned char x, unsigned char y, MouseState& out);

@@ -84,6 +84,18 @@ volatile sig_atomic_t continued = 0;
 std::terminate_handler previousTerminate = nullptr;
 
 const int fatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGINT};
+// The other signals whose default action ends the program. SIGPIPE and SIGXFSZ are not among
+// them: they are ignored, so that a write to a closed pipe or past a file-size limit fails like
+// any other write and the save keeps the old file whole.
+const int endingSignals[] = {
+    SIGUSR1,   SIGUSR2, SIGALRM, SIGXCPU, SIGTRAP, SIGSYS, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 
 // Puts the terminal back as we found it. Async-signal-safe: write(2) and tcsetattr only.
 void emergencyRestore() {
@@ -142,8 +154,23 @@ void handle(int sig, void (*handler)(int)) {
     ::sigaction(sig, &sa, nullptr);
 }
 
+// Every signal that would end the program restores the terminal first; one that was ignored
+// when the program started stays ignored, as whoever started it asked.
+void handleEndingSignals() {
+    auto handleUnlessIgnored = [](int sig) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+        handle(sig, onFatalSignal);
+    };
+    for (int sig : endingSignals) handleUnlessIgnored(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handleUnlessIgnored(sig);
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
 void installHandlers() {
     static bool installed = false;
+    handleEndingSignals();
     // Installed after newterm, so that they replace ncurses' own handlers for these signals.
     for (int sig : fatalSignals) handle(sig, onFatalSignal);
     handle(SIGHUP, onHangupSignal);
@@ -361,13 +388,18 @@ void takeCursesKey(int ch) {
         term.events.push_back({InputEvent::Kind::extended, scanCode, {}});
 }
 
+// While the notice is shown, the screen it hides must not be worked blind: keys and clicks are
+// read and dropped, and no button stays held whose release would be dropped too.
+void dropWhileTooSmall() {
+    if (term.events.empty()) return;
+    term.events.clear();
+    mouseReleaseAll();
+}
+
 bool deliverEvents() {
     bool any = !term.events.empty();
-    for (const InputEvent& e : term.events) {
-        // The pointer is over a notice, not over the screen it would click on.
-        if (e.kind == InputEvent::Kind::mouse && term.tooSmall) continue;
-        deliver(e);
-    }
+    if (term.tooSmall) dropWhileTooSmall();
+    for (const InputEvent& e : term.events) deliver(e);
     term.events.clear();
     return any;
 }

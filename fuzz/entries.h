@@ -226,6 +226,8 @@ inline std::string cartridgeHeader(const std::uint8_t* data, std::size_t size) {
     std::string title(reinterpret_cast<const char*>(hdr + inventory::titleStart),
                       inventory::titleEnd - inventory::titleStart);
     title = title.substr(0, title.find('\0'));
+    for (char& c : title)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     std::string number = std::to_string(fileSize);
     std::string expected = name + std::string(name.size() < 15 ? 15 - name.size() : 0, ' ') + " " +
                            std::string(number.size() < 7 ? 7 - number.size() : 0, ' ') + number +

@@ -16,10 +16,13 @@ constexpr std::size_t titleEnd = 0x146;
 // The longest line: a name of 12, a size of 20 digits, a title of 18, blanks and the line end.
 constexpr std::size_t lineSize = 80;
 
-// Ends the title at its last possible byte and returns it; the bytes are left as they are,
-// printable or not.
+// Ends the title at its last possible byte and returns it. Control bytes (below 0x20, and 0x7F)
+// become blanks: a line feed would split the entry, an Esc would reach the terminal of whoever
+// reads the report, and either would change the line's width.
 inline const char* cartridgeTitle(unsigned char (&hdr)[headerSize]) {
     hdr[titleEnd] = 0;
+    for (std::size_t i = titleStart; i < titleEnd && hdr[i] != 0; ++i)
+        if (hdr[i] < 0x20 || hdr[i] == 0x7F) hdr[i] = ' ';
     return reinterpret_cast<const char*>(hdr + titleStart);
 }
 

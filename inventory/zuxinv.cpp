@@ -115,16 +115,27 @@ bool isListedCartridge(const char* name) {
     return false;
 }
 
-// Reads the header into HDR; returns how many bytes arrived (fewer at the end of the file).
-std::size_t readHeader(int fd) {
+// A cartridge too short to hold a header is no system error: the message says which file and
+// why instead of a system text for an error that never happened.
+[[noreturn]] void shortCartridge(const char* name) {
+    std::printf("\n");
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: shorter than a cartridge header\n", name);
+    std::exit(1);
+}
+
+// Reads the header into HDR; returns how many bytes arrived (fewer at the end of the file), or
+// -1 when the read failed.
+long readHeader(int fd) {
     std::size_t got = 0;
     while (got < sizeof HDR) {
         ssize_t n = ::pread(fd, HDR + got, sizeof HDR - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) return -1;
+        if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    return got;
+    return static_cast<long>(got);
 }
 
 int run(int argc, char** argv) {
@@ -167,8 +178,9 @@ int run(int argc, char** argv) {
         // status record, and the reads that follow say where they start.
         long long size = ::lseek(s, 0, SEEK_END);
         if (size < 0) systemError("fstat");
-        errno = 0;  // a short file is no system error: perror then says so
-        if (readHeader(s) != sizeof HDR) systemError("fread");
+        long got = readHeader(s);
+        if (got < 0) systemError("fread");
+        if (got != static_cast<long>(sizeof HDR)) shortCartridge(current->gameName);
         const char* title = inventory::cartridgeTitle(HDR);
         char line[inventory::lineSize];
         std::size_t length = inventory::reportLine(line, current->gameName, size, title);

@@ -33,6 +33,9 @@ const char* Options[51] = {
 
 namespace {
 
+// The picture name's editor field: a longer name would reach past it onto the submenu's frame.
+constexpr std::size_t bgroundWidth = 57;
+
 bool isspace6(int c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -96,7 +99,7 @@ void setvalue(settings& s, int index, std::string_view v) {
         case 34: s.sound = v; break;
         case 35: s.volume = v; break;
         case 36: case 37: s.swapbuttons = v; break;
-        case 38: s.bground = v; break;
+        case 38: s.bground = v.substr(0, bgroundWidth); break;
         case 39: s.stereo = v; break;
         case 40: case 41: s.wbright = v; break;
         case 42: case 43: setcolour(s.wcolor0, v); break;

@@ -67,12 +67,34 @@ void dialogbox(int bottom, std::string_view astring) {
     writeat(29, 8, highlightAttr, astring.substr(0, 21));  // never over the right frame
 }
 
+// A box answers only presses made after it was drawn. A button already down when it appears
+// was pressed for what came before (a click during the line editor, which has no use for it,
+// is still latched in the driver): it counts again once it has been let go.
+struct FreshPresses {
+    bool staleL = false, staleR = false;
+
+    FreshPresses() {
+        if (mouseButtons == 0) return;
+        pollmouse();
+        staleL = mouseL != 0;
+        staleR = mouseR != 0;
+    }
+    // Polls into the globals; a stale button reads as up.
+    void poll() {
+        pollmouse();
+        staleL = staleL && mouseL;
+        staleR = staleR && mouseR;
+        if (staleL) mouseL = 0;
+        if (staleR) mouseR = 0;
+    }
+};
+
 // The letter a key or a press stands for in the yes/no box; 0 for a press elsewhere.
-int confirmLetter() {
+int confirmLetter(FreshPresses& presses) {
     bool key = true;
     if (mouseButtons != 0) {
-        pollmouse();
-        while (!(key = kbhit()) && !mouseL && !mouseR) pollmouse();
+        presses.poll();
+        while (!(key = kbhit()) && !mouseL && !mouseR) presses.poll();
     }
     if (key) return readkey();
     if (mouseR) return 'N';
@@ -283,9 +305,10 @@ int16_t confirm(std::string_view astring) {
     park();
 
     if (mouseButtons != 0) ShowMouseCursor();
+    FreshPresses presses;
     int16_t answer = -1;
     while (answer < 0) {
-        int c = confirmLetter();
+        int c = confirmLetter(presses);
         if (c == escKey || c == 'N') answer = 0;
         if (c == 'Y') answer = 1;
     }
@@ -306,11 +329,12 @@ int16_t getnumber(int16_t begin, int16_t end, std::string_view astring) {
     say(frameAttr, " │"_cp);
     park();
 
+    FreshPresses presses;
     for (;;) {
         bool key = true;
         if (mouseButtons != 0) {
-            pollmouse();
-            while (!(key = kbhit()) && !mouseR) pollmouse();
+            presses.poll();
+            while (!(key = kbhit()) && !mouseR) presses.poll();
         }
         int c = key ? readkey() : escKey;
         if (c == escKey) return 99;

@@ -131,7 +131,7 @@ void filedone(std::string_view astring) {
     say(frameAttr, "┘"_cp);
     rowShadow();
     bottomShadow(20, 11, 41);
-    writeat(26, 9, highlightAttr, astring);
+    writeat(26, 9, highlightAttr, astring.substr(0, 13));  // up to "saved", off the frame
     finish();
     // Only a new press counts: the button that confirmed the save may still be down.
     waitinput(true, true);

@@ -61,6 +61,8 @@ int zuxlMain(int argc, char** argv) {
     waitinput(false, true);
     dos::flushKeys();
     int16_t numofgames = getgames();
+    // A press that left the title, or came during the scan, is no click on the main screen.
+    if (mouseButtons) releasewait();
     dos::puttext(13, 5, 69, 17, buffer);
     current = first->next != nullptr ? first->next : first;
     filldefault(0);

@@ -259,3 +259,45 @@ TEST(Getinput, EditsTheTextInPlace) {
         EXPECT_EQ(virt::pending(), 0) << "every key was read";
     }
 }
+
+// The line editor reads keys only, so a click made while a field is edited waits in the driver;
+// the question that follows must not take it, nor a button still held when it appears, as an
+// answer. A press after the box is drawn still answers.
+TEST(Dialogs, APressFromBeforeTheBoxNeverAnswersIt) {
+    struct Case {
+        const char* name;
+        void (*duringEdit)();  // mouse steps while the field is edited, before its Enter
+        void (*inBox)();       // steps once the box waits, before the closing key
+        char confirmKey;       // the key that closes the yes/no box when the press is ignored
+        int16_t confirmAnswer, numberAnswer;  // the digit box's key is "5"
+    };
+    const Case cases[] = {
+        // A step without a key first, so the box looks at the buttons before any key arrives.
+        {"right click", [] { virt::click(5, 20, 'R'); }, [] { virt::mouseMove(5, 20); }, 'y', 1, 5},
+        {"left click where Y is drawn", [] { virt::click(43, 9); }, [] { virt::mouseMove(43, 9); },
+         'n', 0, 5},
+        {"right button still held", [] { virt::mousePress(5, 20, 'R'); },
+         [] { virt::mouseRelease(5, 20); }, 'y', 1, 5},
+        {"held, let go, then a new right click", [] { virt::mousePress(5, 20, 'R'); },
+         [] {
+             virt::mouseRelease(5, 20);
+             virt::click(5, 20, 'R');
+         },
+         'y', 0, 99},
+    };
+    for (const Case& c : cases)
+        for (bool number : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (number ? ", digit box" : ", yes/no box"));
+            screentest::start(true);
+            Text<9> field = "AB";
+            c.duringEdit();
+            virt::keys("\r");
+            c.inBox();
+            virt::keys(number ? "5" : std::string(1, c.confirmKey));
+            getinput(field, 12, 30, 8);
+            if (number)
+                EXPECT_EQ(getnumber(0, 9, "Number?"), c.numberAnswer);
+            else
+                EXPECT_EQ(confirm("Save description"), c.confirmAnswer);
+        }
+}

@@ -76,10 +76,16 @@ TEST_F(OptionFiles, ReaderStopsAtTheFirstTokenThatIsNoKeyword) {
         {"-\n-swap 2\n", [](settings& s) { s.swapbuttons = "2"; }},
         {"-vperiod 200\n-spritecolor3 Blue\n-windowcolor0 #ff00ff\n-c1 default\n",
          [](settings& s) { s.vperiod = "200", s.scolor3 = "BLUE", s.wcolor0 = "#FF00FF"; }},
+        // A picture name is cut to the 57 cells of its editor, which would otherwise reach
+        // the submenu's frame.
         {"-vp 1234567\n-background " + std::string(70, 'b') + "\n-up 3\n",
          [](settings& s) {
-             s.vperiod = "123456", s.bground = std::string(59, 'b'), s.uperiod = "3";
+             s.vperiod = "123456", s.bground = std::string(57, 'b'), s.uperiod = "3";
          }},
+        {"-background " + std::string(58, 'b') + "\n",
+         [](settings& s) { s.bground = std::string(57, 'b'); }},
+        {"-background " + std::string(57, 'b') + "\n",
+         [](settings& s) { s.bground = std::string(57, 'b'); }},
         {"-" + std::string(100, 'k') + "\n-up 3\n", [](settings& s) { s.uperiod = "3"; }},
         // The cut-off rest of a long token is skipped, never taken as a token of its own.
         {"-" + std::string(78, 'k') + "-vp 5\n-up 3\n", [](settings&) {}},

@@ -84,7 +84,7 @@ TEST(KeyDecoder, BytesBecomeDosKeyCodes) {
          {0, scan::pgUp, 0, scan::pgDn, 0, scan::ins, 0, scan::del}},
         {"lone Esc after the delay", "\x1b", true, {27}},
         {"lone Esc waits for the delay", "\x1b", false, {}},
-        {"Esc, then a letter", "\x1bx", false, {27, 'x'}},
+        {"Esc, then a control key", "\x1b\r", false, {27, 13}},
         {"Esc twice", "\x1b\x1b", true, {27, 27}},
         {"Backspace as 127 and as 8", "\x7f\x08", false, {8, 8}},
         {"Enter as 13 and as 10", "\r\n", false, {13, 13}},
@@ -101,6 +101,40 @@ TEST(KeyDecoder, BytesBecomeDosKeyCodes) {
     for (const Case& c : cases) EXPECT_EQ(dosCodes(decode(c.bytes, c.timeout)), c.codes) << c.what;
 
     EXPECT_EQ(dosCodes(decode("\xe9", false, false)), std::vector<int>{0x82}) << "Latin-1 terminal";
+}
+
+// Alt sends Esc before its key; the terminal's strings and nF sequences start with Esc too. None
+// of them may reach a screen as a bare Esc (the exit question) or as text (in the line editor).
+TEST(KeyDecoder, AltKeysAndTerminalStringsAreNeverEscAndText) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<int> codes;  // decoded, then the escape delay passed
+    };
+    const Case cases[] = {
+        {"Alt+E is one extended key", "\033e", {0, 0x12}},
+        {"Alt+Y and Alt+y", "\x1bY\x1by", {0, 0x15, 0, 0x15}},
+        {"Alt+A, Alt+M, Alt+1, Alt+=",
+         "\033a\033m\0331\033=",
+         {0, 0x1E, 0, 0x32, 0, 0x78, 0, 0x83}},
+        {"Alt with other ASCII gives nothing", "\x1b;\x1b~x", {'x'}},
+        {"Alt with a UTF-8 character gives nothing", "\x1b\xc3\xa9x", {'x'}},
+        {"OSC ended by ST", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\x", {'x'}},
+        {"OSC ended by BEL", "\x1b]0;title\ax", {'x'}},
+        {"DCS", "\x1bP1$r0m\x1b\\x", {'x'}},
+        {"APC", "\x1b_Gi=1;OK\x1b\\x", {'x'}},
+        {"PM", "\x1b^private\x1b\\x", {'x'}},
+        {"SOS", "\x1bXany\x1b\\x", {'x'}},
+        {"a string swallows Enter, Backspace and UTF-8", "\x1b]52;c;\r\x7f\xc3\xa9\x1b\\x", {'x'}},
+        {"a key sequence breaks a string off", "\x1b]11;rgb\x1b[A", {0, scan::up}},
+        {"an unfinished string is dropped", "\x1b]11;rgb:ff", {}},
+        {"intermediates, then a final byte", "\x1b(B\x1b#8\x1b %Gx", {'x'}},
+        {"a control byte breaks an nF sequence off", "\x1b(\r", {13}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dosCodes(decode(c.bytes, true)), c.codes) << c.what;
+
+    EXPECT_EQ(dosCodes(decode("\x1b\xe9x", true, false)), std::vector<int>{'x'})
+        << "Alt on a Latin-1 terminal";
 }
 
 TEST(MouseDecoder, ReportsBecomeCellAndButtons) {
@@ -120,6 +154,9 @@ TEST(MouseDecoder, ReportsBecomeCellAndButtons) {
         {"X10 motion without button", "\x1b[M!!!\x1b[MC\"!", "1,1C 2,1"},
         {"wheel ignored", "\x1b[<0;5;5M\x1b[<65;9;9M\x1b[M`!!", "5,5L"},
         {"a key after a report is intact", "\x1b[<0;5;5Mq", "5,5L key"},
+        {"SGR release beyond the screen", "\x1b[<0;5;5M\x1b[<0;90;30m", "5,5L 90,30"},
+        {"X10 release beyond what a byte holds", std::string("\x1b[M !!\x1b[M#\0\0", 12),
+         "1,1L 0,0"},
     };
     for (const Case& c : cases) EXPECT_EQ(mouseReports(decode(c.bytes)), c.reports) << c.what;
 }
@@ -158,6 +195,20 @@ TEST(MouseDecoder, DriverSeesAQuickClickAndAHealedRelease) {
     query();
     EXPECT_EQ(r.bx, 0);
     EXPECT_EQ(r.cx, 8 * 3);
+
+    // A button let go off the 80 x 25 screen is up; the pointer stays where it was last seen.
+    for (const std::string& release : {std::string("\x1b[<0;95;5m"), std::string("\x1b[<0;7;40m"),
+                                       std::string("\x1b[M#\0\0", 6)}) {
+        arrive("\x1b[<0;7;5M");
+        query();
+        EXPECT_EQ(r.bx & 1, 1);
+        arrive(release);
+        query();
+        query();
+        EXPECT_EQ(r.bx, 0) << "released by " << testing::PrintToString(release);
+        EXPECT_EQ(r.cx, 8 * 6);
+        EXPECT_EQ(r.dx, 8 * 4);
+    }
 }
 
 TEST(Sgr, CgaColoursInAnsiOrder) {

@@ -124,7 +124,6 @@ struct Case {
     std::optional<std::string> report;  // nullopt: no report file may appear
 };
 
-const std::string fread0 = std::string("fread: ") + std::strerror(0) + "\n";
 
 const Case cases[] = {
     {"mixed folder: byte order, only 8.3 regular *.gb files",
@@ -157,9 +156,16 @@ const Case cases[] = {
      {{"A.GB", 32768, "FIRST"}, {"B.GB", 335, "SHORT"}, {"C.GB", 32768, "THIRD"}},
      {"report.txt"},
      collecting + "\b-\n",
-     fread0,
+     "B.GB: shorter than a cartridge header\n",
      1,
      report({"A.GB              32768 FIRST               "})},
+    {"an empty cartridge stops the run, naming itself",
+     {{"EMPTY.GB", 0, ""}},
+     {"report.txt"},
+     collecting + "\n",
+     "EMPTY.GB: shorter than a cartridge header\n",
+     1,
+     report({})},
     {"titles: 18 bytes at most, a NUL at 0x134 is empty, bytes copied as they are",
      {{"LONG.GB", 32768, "ABCDEFGHIJKLMNOPQRS"},
       {"EMPTY.GB", 32768, std::string("\0NOT SHOWN", 10)},
@@ -172,6 +178,15 @@ const Case cases[] = {
              "LONG.GB           32768 ABCDEFGHIJKLMNOPQR  ",
              "RAW.GB            32768 \x82\xFFok                "},
             "  3 game files (98304 bytes) in total")},
+    {"control bytes of a title are blanks: one line each, all of one width",
+     {{"CTRL.GB", 32768, "A\nB\x1b[2J\x7f\tC\rD"}, {"PLAIN.GB", 32768, "PLAIN"}},
+     {"report.txt"},
+     collecting + "\b-\b\\\n  Finished writing file.\n",
+     "",
+     0,
+     report({"CTRL.GB           32768 A B [2J  C D        ",
+             "PLAIN.GB          32768 PLAIN               "},
+            "  2 game files (65536 bytes) in total")},
     {"a size of 8 digits widens its column",
      {{"BIG.GB", 10000000, "BIG"}, {"SMALL.GB", 9999999, "SMALL"}},
      {"report.txt"},
