@@ -301,3 +301,29 @@ TEST(Dialogs, APressFromBeforeTheBoxNeverAnswersIt) {
                 EXPECT_EQ(confirm("Save description"), c.confirmAnswer);
         }
 }
+
+// A message longer than its box's room is cut there: the frame and the box's own text stay.
+TEST(Boxes, ALongMessageNeverCoversTheFrame) {
+    const std::string longText(70, 'M');
+    struct Case {
+        const char* name;
+        std::string keys;
+        void (*draw)(std::string_view);
+        int col, row, cells;  // where the box's own text after the message lies
+        const char* shown;    // what is there
+    };
+    const Case cases[] = {
+        {"status box", "", [](std::string_view m) { abox(m); }, 50, 8, 1, "│"},
+        {"yes/no box", "y", [](std::string_view m) { confirm(m); }, 50, 8, 1, "│"},
+        {"digit box", "\x1b", [](std::string_view m) { getnumber(0, 9, m); }, 50, 8, 1, "│"},
+        {"saved-file box", "k", [](std::string_view m) { filedone(m); }, 39, 9, 22,
+         "saved hit a key.     │"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screentest::start(false);
+        virt::keys(c.keys);
+        c.draw(longText);
+        EXPECT_EQ(virt::text(c.col, c.row, c.cells), c.shown);
+    }
+}

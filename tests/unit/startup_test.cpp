@@ -119,3 +119,18 @@ TEST_F(Startup, EmptyGameFolderSelectsTheHeadAndKeepsTheFile) {
     EXPECT_EQ(current, first);
     EXPECT_EQ(readFile("zuxl.cfg"), file);
 }
+
+// The press that leaves the title may still be held when the main screen is up: there, under
+// the pointer, is [X]. It must not open the exit question; the session goes on by the keys.
+TEST_F(Startup, APressHeldFromTheTitleIsNoClickOnTheMainScreen) {
+    writeFile("zuxl.cfg", "ZUX.EXE\r\nGAMES\\\r\n**\r\n");
+    writeFile("GAMES/A.GB", "cart");
+    dos::virt::reset(true);
+    dos::virt::mousePress(41, 19);  // held over the main screen's [X]
+    for (int i = 0; i < 3; ++i) dos::virt::mousePress(41, 19);
+    dos::virt::mouseRelease(41, 19);
+    dos::virt::keys("\x1bYk");  // exit question, yes, goodbye
+
+    EXPECT_EQ(run({"zuxl"}), 0);
+    EXPECT_EQ(dos::virt::pending(), 0);
+}
