@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The console demo in a real terminal (tmux, 80 x 24): colours as SGR codes, keys in DOS codes
 # through ncurses and through our own decoder, mouse reports in both encodings, a terminal that
-# becomes too small and fits again, no CPU time while idle, the terminal as it was after q, and
+# becomes too small (keys typed then are dropped) and fits again, no CPU time while idle, the terminal as it was after q, and
 # a hang-up that ends the program instead of leaving it spinning.
 set -euo pipefail
 : "${CONSOLEDEMO:?CONSOLEDEMO names the consoledemo binary}"
@@ -61,15 +61,17 @@ keys -l $'\e[M >(\e[M#>(' && wait_for "click 30,8"
 # Waiting costs nothing.
 expect_idle "$pid" "the idle demo"
 
-# Too small: a notice, all state kept, keys still read; repainted once it fits again.
+# Too small: a notice, all state kept, keys read and dropped (they would act on a screen nobody
+# sees); repainted once it fits again.
 tm resize-window -t "$pane" -x 70 -y 24
 wait_for "Terminal too small"
 keys z
 sleep 0.2  # read while the notice shows
 tm resize-window -t "$pane" -x 80 -y 24
 wait_for "ZUX console demo"
-wait_for "key 122"
+wait_for "key 120"
 wait_for "click 30,8"
+screen | grep -qF "key 122" && fail "a key typed behind the notice was delivered"
 
 keys q
 wait_for "ended with status 0"
