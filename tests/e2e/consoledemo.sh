@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The console demo in a real terminal (tmux, 80 x 24): colours as SGR codes, keys in DOS codes
 # through ncurses and through our own decoder, mouse reports in both encodings, a terminal that
-# becomes too small (keys typed then are dropped) and fits again, no CPU time while idle, the terminal as it was after q, and
-# a hang-up that ends the program instead of leaving it spinning.
+# becomes too small (keys typed then are dropped) and fits again, no CPU time while idle, the
+# terminal as it was after q, and a hang-up that ends the program instead of leaving it spinning.
 set -euo pipefail
 : "${CONSOLEDEMO:?CONSOLEDEMO names the consoledemo binary}"
 # shellcheck source=lib/tmux.bash
