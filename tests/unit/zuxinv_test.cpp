@@ -194,7 +194,8 @@ const Case cases[] = {
      {{"TOOLONGNAME.GB", 32768, "LONG NAME"}, {"notes.txt", 400, "TEXT"}},
      {"report.txt"},
      banner,
-     "  Error: No *.GB files to list!\n",
+     "  Error: No *.GB files to list!\n"
+     "zuxinv: 1 cartridge with a long name is not listed; zuxalias gives it a DOS name\n",
      1,
      std::nullopt},
     {"the report cannot be created",
