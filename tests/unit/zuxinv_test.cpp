@@ -137,7 +137,7 @@ const Case cases[] = {
       {"notes.txt", 32768, "NOT A CART"}},
      {"report.txt", "ignored"},
      collecting + "\b-\b\\\b|\b/\b-\n  Finished writing file.\n",
-     "",
+     "zuxinv: 1 cartridge with a long name is not listed; zuxalias gives it a DOS name\n",
      0,
      report({"1942.GB             336 1942                ",
              "MARIO.GB          65536 MARIO               ",
