@@ -80,7 +80,8 @@ inline std::string shortname(std::string_view longName, std::string_view title,
 // cut to the 57 characters a description line keeps.
 inline std::string descriptionLine(std::string_view longName) {
     std::string_view stem = longName;
-    if (std::size_t dot = stem.rfind('.'); dot != std::string_view::npos) stem = stem.substr(0, dot);
+    if (std::size_t dot = stem.rfind('.'); dot != std::string_view::npos)
+        stem = stem.substr(0, dot);
     std::string line;
     for (std::size_t i = 0; i < stem.size() && line.size() < 57;) {
         int b = dos::cp437FromUnicode(dos::decodeUtf8(stem, i), false);

@@ -124,8 +124,8 @@ std::string titleOf(const std::string& folder, const std::string& name, bool& re
 
 bool writeDescription(const std::string& dizName, const std::string& longName) {
     dos::OutFile fp;
-    return fp.create(dizName, true) && fp.printf("%s\n", alias::descriptionLine(longName).c_str()) &&
-           fp.commit();
+    return fp.create(dizName, true) &&
+           fp.printf("%s\n", alias::descriptionLine(longName).c_str()) && fp.commit();
 }
 
 struct Tally {

@@ -211,7 +211,8 @@ long unreached(const std::string& dir, const std::vector<std::string>& found,
     struct stat st;
     if (!longNames.empty())
         for (const std::string& name : found)
-            if (::stat(joinPath(dir, name).c_str(), &st) == 0) reached.insert({st.st_dev, st.st_ino});
+            if (::stat(joinPath(dir, name).c_str(), &st) == 0)
+                reached.insert({st.st_dev, st.st_ino});
     long n = 0;
     for (const std::string& name : longNames)
         if (::stat(joinPath(dir, name).c_str(), &st) == 0 && !reached.count({st.st_dev, st.st_ino}))

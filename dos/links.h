@@ -13,10 +13,10 @@ namespace dos {
 
 // One name of a folder, with what lies behind it.
 struct FolderEntry {
-    std::string name;       // as the folder holds it
-    bool link = false;      // a symbolic link itself
-    std::string target;     // a link's target text, as stored in the link
-    bool regular = false;   // a regular file, itself or where its link leads
+    std::string name;                     // as the folder holds it
+    bool link = false;                    // a symbolic link itself
+    std::string target;                   // a link's target text, as stored in the link
+    bool regular = false;                 // a regular file, itself or where its link leads
     std::uint64_t device = 0, inode = 0;  // of what it leads to; both 0 when it leads nowhere
 };
 

@@ -73,7 +73,9 @@ int16_t getgames() {
     return static_cast<int16_t>(games.size());
 }
 
-long longnames() { return skippedLongNames; }
+long longnames() {
+    return skippedLongNames;
+}
 
 void stepForward(int n, int16_t& curgame) {
     for (int i = 0; i < n; ++i) {

@@ -20,8 +20,8 @@
 #include "alias/shortname.h"
 #include "dos/files.h"
 #include "launcher/zuxl.h"
-#include "tests/unit/launcher_fixture.h"
 #include "tempfolder.h"
+#include "tests/unit/launcher_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -40,27 +40,39 @@ TEST(ShortName, FromTheTitleElseTheLongNameWithTheFirstFreeTail) {
         std::string expected;
     } cases[] = {
         {"a valid title", "Tetris (World) (Rev A).gb", "TETRIS", {}, "TETRIS.GB"},
-        {"blanks and punctuation dropped, cut to 8", "x y.gb", "SUPER MARIOLAND", {},
+        {"blanks and punctuation dropped, cut to 8",
+         "x y.gb",
+         "SUPER MARIOLAND",
+         {},
          "SUPERMAR.GB"},
         {"a dot in the title", "Dr. Mario (World).gb", "DR.MARIO", {}, "DRMARIO.GB"},
         {"lower case", "x y.gb", "Pocket", {}, "POCKET.GB"},
         {"the colour flag ends the title", "x y.gb", "POKEMON_SLVAAXE\x80", {}, "POKEMON_.GB"},
-        {"an empty title: the long name, DOS style", "Tetris (World) (Rev A).gb", "", {},
+        {"an empty title: the long name, DOS style",
+         "Tetris (World) (Rev A).gb",
+         "",
+         {},
          "TETRIS~1.GB"},
         {"a title of noise", "Tetris (World).gb", "\xFF\xFF\xFF\xFF", {}, "TETRIS~1.GB"},
-        {"a title of only punctuation", "Zelda - Link's (USA).gb", "!!! ...", {},
-         "ZELDA-~1.GB"},
+        {"a title of only punctuation", "Zelda - Link's (USA).gb", "!!! ...", {}, "ZELDA-~1.GB"},
         {"the same title twice", "Tetris (World).gb", "TETRIS", {"TETRIS.GB"}, "TETRIS~1.GB"},
-        {"a third time", "Tetris (Beta).gb", "TETRIS", {"TETRIS.GB", "TETRIS~1.GB"},
-         "TETRIS~2.GB"},
+        {"a third time", "Tetris (Beta).gb", "TETRIS", {"TETRIS.GB", "TETRIS~1.GB"}, "TETRIS~2.GB"},
         {"a full-width title taken", "x y.gb", "SUPERMARIO", {"SUPERMAR.GB"}, "SUPERM~1.GB"},
-        {"tails of two digits", "Tetris (World).gb", "TETRIS",
+        {"tails of two digits",
+         "Tetris (World).gb",
+         "TETRIS",
          {"TETRIS.GB", "TETRIS~1.GB", "TETRIS~2.GB", "TETRIS~3.GB", "TETRIS~4.GB", "TETRIS~5.GB",
           "TETRIS~6.GB", "TETRIS~7.GB", "TETRIS~8.GB", "TETRIS~9.GB"},
          "TETRI~10.GB"},
-        {"an existing 8.3 name in another case", "Tetris (World).gb", "tetris", {"TETRIS.GB"},
+        {"an existing 8.3 name in another case",
+         "Tetris (World).gb",
+         "tetris",
+         {"TETRIS.GB"},
          "TETRIS~1.GB"},
-        {"a long name of only invalid characters", "(\xE2\x98\x85 !!! \xE2\x98\x85).gb", "", {},
+        {"a long name of only invalid characters",
+         "(\xE2\x98\x85 !!! \xE2\x98\x85).gb",
+         "",
+         {},
          "GAME~1.GB"},
         {"a short long name", "ab cd.gb", "", {}, "ABCD~1.GB"},
         {"dots in the long name", "x.y.gb", "", {"XY~1.GB"}, "XY~2.GB"},
@@ -82,7 +94,8 @@ TEST(ShortName, TheDescriptionLineIsTheLongNameInCodePage437CutAsTheImportCuts) 
         {"two\nlines\x1A.gb", "twolines"},
         {"\xE6\x97\xA5\xE6\x9C\xAC.gb", "??"},
     };
-    for (const Case& c : cases) EXPECT_EQ(alias::descriptionLine(c.longName), c.expected) << c.longName;
+    for (const Case& c : cases)
+        EXPECT_EQ(alias::descriptionLine(c.longName), c.expected) << c.longName;
 }
 
 // A cartridge file with a real header: the title at 0x134, NULs after it.
@@ -170,7 +183,8 @@ TEST_F(Zuxalias, DryRunThenLinksAndDescriptionsThenASecondRunChangesNothing) {
     const std::string lines =
         "TETRIS~1.GB -> Tetris (World) (Rev A).gb\n"
         "TETRIS~2.GB -> Tetris (World).gb\n"
-        "ZELDA-~1.GB -> " + zelda + "\n";
+        "ZELDA-~1.GB -> " +
+        zelda + "\n";
 
     Outcome dry = runZuxalias({"--dry-run"});
     EXPECT_EQ(dry.out, lines + "3 links would be made, 3 description files would be written\n");
@@ -187,11 +201,10 @@ TEST_F(Zuxalias, DryRunThenLinksAndDescriptionsThenASecondRunChangesNothing) {
     EXPECT_EQ(readFile("TETRIS~1.DIZ"), "Tetris (World) (Rev A)\r\n");
     EXPECT_EQ(readFile("ZELDA-~1.DIZ"), zelda.substr(0, 57) + "\r\n");
     std::vector<std::string> expected = before;
-    for (std::string added : std::vector<std::string>{"TETRIS~1.GB -> Tetris (World) (Rev A).gb",
-                              "TETRIS~2.GB -> Tetris (World).gb", "ZELDA-~1.GB -> " + zelda,
-                              "TETRIS~1.DIZ: Tetris (World) (Rev A)\r\n",
-                              "TETRIS~2.DIZ: Tetris (World)\r\n",
-                              "ZELDA-~1.DIZ: " + zelda.substr(0, 57) + "\r\n"})
+    for (std::string added : std::vector<std::string>{
+             "TETRIS~1.GB -> Tetris (World) (Rev A).gb", "TETRIS~2.GB -> Tetris (World).gb",
+             "ZELDA-~1.GB -> " + zelda, "TETRIS~1.DIZ: Tetris (World) (Rev A)\r\n",
+             "TETRIS~2.DIZ: Tetris (World)\r\n", "ZELDA-~1.DIZ: " + zelda.substr(0, 57) + "\r\n"})
         expected.push_back(added);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(snapshot(), expected);  // the cartridges themselves as they were
@@ -209,26 +222,26 @@ TEST_F(Zuxalias, UndoRemovesItsOwnLinksAndLeavesEveryOtherOne) {
     ASSERT_EQ(runZuxalias({}).status, 0);
     fs::create_directory("elsewhere");
     writeCart("elsewhere/Far Away.gb", "FAR");
-    fs::create_symlink("tetris.gb", "USER.GB");                   // to a DOS-named file
-    fs::create_symlink("elsewhere/Far Away.gb", "FAR.GB");        // into another folder
+    fs::create_symlink("tetris.gb", "USER.GB");                       // to a DOS-named file
+    fs::create_symlink("elsewhere/Far Away.gb", "FAR.GB");            // into another folder
     fs::create_symlink(fs::absolute("Tetris (World).gb"), "ABS.GB");  // not by its bare name
-    fs::create_symlink("Gone (USA).gb", "GONE.GB");               // to nothing
-    fs::create_symlink("Tetris (World).gb", "Tetris link.gb");    // no DOS name itself
-    fs::create_symlink("Tetris (World).gb", "TETRIS.TXT");        // no cartridge name
+    fs::create_symlink("Gone (USA).gb", "GONE.GB");                   // to nothing
+    fs::create_symlink("Tetris (World).gb", "Tetris link.gb");        // no DOS name itself
+    fs::create_symlink("Tetris (World).gb", "TETRIS.TXT");            // no cartridge name
     std::vector<std::string> kept = snapshot();
     kept.erase(std::remove_if(kept.begin(), kept.end(),
                               [](const std::string& s) {
                                   return s.starts_with("TETRIS~1.GB") ||
                                          s.starts_with("TETRIS~2.GB") ||
-                                         s.starts_with("ZELDA-~1.GB") ||
-                                         s.starts_with("MYOWN.GB");
+                                         s.starts_with("ZELDA-~1.GB") || s.starts_with("MYOWN.GB");
                               }),
                kept.end());
     const std::string lines =
         "MYOWN.GB -> Mine (Beta).gb\n"  // one like zuxalias makes: the rule cannot tell
         "TETRIS~1.GB -> Tetris (World) (Rev A).gb\n"
         "TETRIS~2.GB -> Tetris (World).gb\n"
-        "ZELDA-~1.GB -> " + zelda + "\n";
+        "ZELDA-~1.GB -> " +
+        zelda + "\n";
 
     const std::vector<std::string> before = snapshot();
     Outcome dry = runZuxalias({"--undo", "--dry-run"});
@@ -246,9 +259,12 @@ TEST_F(Zuxalias, UndoRemovesItsOwnLinksAndLeavesEveryOtherOne) {
 // names the folder.
 TEST_F(Zuxalias, DescriptionsOnlyForGamesTheLauncherKnowsNothingAbout) {
     fs::create_directory("GAMES");
-    for (const char* name : {"Alpha (USA).gb", "Gamma (USA).gb", "Epsilon (USA).gb", "Zeta (USA).gb"})
-        writeCart(fs::path("GAMES") / name, std::string(name).substr(0, std::string(name).find(' ')));
-    writeFile("GAMES/Zuxl.Cfg", "zux-dos.exe\r\n.\\\r\n*ALPHA.GB\r\n!GG codes\r\nAAA-BBB x\r\n**\r\n");
+    for (const char* name :
+         {"Alpha (USA).gb", "Gamma (USA).gb", "Epsilon (USA).gb", "Zeta (USA).gb"})
+        writeCart(fs::path("GAMES") / name,
+                  std::string(name).substr(0, std::string(name).find(' ')));
+    writeFile("GAMES/Zuxl.Cfg",
+              "zux-dos.exe\r\n.\\\r\n*ALPHA.GB\r\n!GG codes\r\nAAA-BBB x\r\n**\r\n");
     writeFile("zuxl.cfg", "zux-dos.exe\r\ngames\\\r\n*GAMMA.GB\r\nmine\r\n**\r\n*ZETA.GB\r\n");
     writeFile("GAMES/epsilon.diz", "my own words\r\n");
     Outcome run = runZuxalias({"GAMES"});
@@ -329,8 +345,8 @@ TEST_F(Zuxalias, TheInventoryListsTheLinksAndNeverWritesThroughThem) {
 
 TEST(FindFiles, CountsTheLongNamesThatNoListedNameLeadsTo) {
     TempFolder folder("findfiles-long");
-    for (const char* name : {"Long Name One.gb", "Long Name Two.GB", "x.y.gb", "Long.txt", ".hidden long.gb",
-                             "SHORT.GB"})
+    for (const char* name : {"Long Name One.gb", "Long Name Two.GB", "x.y.gb", "Long.txt",
+                             ".hidden long.gb", "SHORT.GB"})
         writeFile(name, "rom");
     fs::create_directory("Long Dir.gb");
     fs::create_symlink("Long Name Two.GB", "LINKED.GB");
@@ -369,7 +385,8 @@ TEST_F(LinkedCatalogue, ALinkIsAGameOfItsOwnNameAndTheLongNameItsDescription) {
     savecfg("GAMES\\TETRIS.DAT", 0);
     savediz();
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("GAMES/TETRIS.DAT")));
-    EXPECT_EQ(readFile("zuxl.cfg"), "zux-dos.exe\r\nGAMES\\\r\n*TETRIS.GB\r\nTetris (World)\r\n**\r\n");
+    EXPECT_EQ(readFile("zuxl.cfg"),
+              "zux-dos.exe\r\nGAMES\\\r\n*TETRIS.GB\r\nTetris (World)\r\n**\r\n");
     EXPECT_FALSE(fs::exists("GAMES/TETRIS.DIZ"));
     EXPECT_TRUE(fs::is_symlink("GAMES/TETRIS.GB"));
     EXPECT_EQ(readFile("GAMES/Tetris (World).gb"), cartridge);
