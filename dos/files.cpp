@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -201,7 +202,27 @@ bool isDosName(std::string_view name) {
     return !ext.empty() && ext.size() <= 3 && ext.find('.') == std::string_view::npos;
 }
 
-std::vector<std::string> findFiles(std::string_view pattern) {
+namespace {
+
+// How many of the long names lead to no file that one of the found names leads to.
+long unreached(const std::string& dir, const std::vector<std::string>& found,
+               const std::vector<std::string>& longNames) {
+    std::set<std::pair<dev_t, ino_t>> reached;
+    struct stat st;
+    if (!longNames.empty())
+        for (const std::string& name : found)
+            if (::stat(joinPath(dir, name).c_str(), &st) == 0)
+                reached.insert({st.st_dev, st.st_ino});
+    long n = 0;
+    for (const std::string& name : longNames)
+        if (::stat(joinPath(dir, name).c_str(), &st) == 0 && !reached.count({st.st_dev, st.st_ino}))
+            ++n;
+    return n;
+}
+
+}  // namespace
+
+std::vector<std::string> findFiles(std::string_view pattern, long* longNames) {
     std::size_t slash = pattern.find_last_of("\\/");
     std::string dir;
     std::string_view namePattern = pattern;
@@ -209,18 +230,21 @@ std::vector<std::string> findFiles(std::string_view pattern) {
         dir = hostPath(pattern.substr(0, slash + 1));
         namePattern = pattern.substr(slash + 1);
     }
-    std::vector<std::string> names;
+    std::vector<std::string> names, longOnes;
+    if (longNames) *longNames = 0;
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return names;
     while (dirent* e = ::readdir(d)) {
         std::string_view name = e->d_name;
-        if (name.empty() || name[0] == '.' || !isDosName(name)) continue;
+        bool dosName = isDosName(name);
+        if (name.empty() || name[0] == '.' || (!dosName && !longNames)) continue;
         if (!wildcardMatch(namePattern, name)) continue;
         if (e->d_type != DT_REG && !(e->d_type == DT_UNKNOWN || e->d_type == DT_LNK)) continue;
         if (e->d_type != DT_REG && !isRegularFile(joinPath(dir, name))) continue;
-        names.emplace_back(name);
+        (dosName ? names : longOnes).emplace_back(name);
     }
     ::closedir(d);
+    if (longNames) *longNames = unreached(dir, names, longOnes);
     return names;
 }
 

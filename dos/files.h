@@ -29,8 +29,9 @@ long long fileSize(std::string_view dosName);
 // name; the name part may hold * and ? and is matched without regard to case. Only regular
 // files are found, no dot files, and only names in DOS 8.3 form (a base of 1–8 characters
 // without a dot, a dot and an extension of 1–3 characters). Names are returned as stored on
-// the disk, in directory order.
-std::vector<std::string> findFiles(std::string_view pattern);
+// the disk, in directory order. With longNames, it also counts the matching regular files it
+// left out for their names, but not those that a name it found leads to (a DOS-named link).
+std::vector<std::string> findFiles(std::string_view pattern, long* longNames = nullptr);
 // True when name is in DOS 8.3 form.
 bool isDosName(std::string_view name);
 

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "alias/note.h"
 #include "dos/files.h"
 #include "inventory/report.h"
 
@@ -40,6 +41,7 @@ struct gbfile {
 };
 
 gbfile* first;    // list head: not a game, its next is the first game
+long longNamed;   // cartridges left out for names that are not DOS names
 gbfile* current;  // the game being reported
 // The cartridge file's first bytes, up to the end of its header.
 unsigned char HDR[inventory::headerSize];
@@ -79,7 +81,7 @@ void spinner() {
 // list that inserting them one by one gives, without a walk of the list for every file.
 long getgames() {
     std::vector<gbfile*> games;
-    for (const std::string& name : dos::findFiles("*.gb")) {
+    for (const std::string& name : dos::findFiles("*.gb", &longNamed)) {
         games.push_back(new gbfile);
         games.back()->setName(name);
     }
@@ -95,6 +97,13 @@ long getgames() {
     return static_cast<long>(games.size());
 }
 
+// Said last, so that it never lands inside the progress line.
+void noteLongNames() {
+    if (longNamed == 0) return;
+    std::fflush(stdout);
+    std::fputs(alias::longNameNote("zuxinv", longNamed).c_str(), stderr);
+}
+
 // True when name is one of the listed cartridge files: creating the report there would wipe
 // out the cartridge (a shell expands "zuxinv *.gb" to the first cartridge's name). Only a file
 // of this folder can be one, unless the report has further names (hard links) elsewhere.
@@ -103,15 +112,13 @@ bool isListedCartridge(const char* name) {
     std::error_code ec;
     fs::path report = fs::canonical(dos::hostPath(name), ec);
     if (ec || !fs::is_regular_file(report, ec)) return false;  // nothing there to lose
-    if (fs::hard_link_count(report, ec) > 1) {
-        for (gbfile* game = first->next; game; game = game->next)
-            if (fs::equivalent(report, game->gameName, ec)) return true;
+    // A listed name may be a link to a long-named file of this folder (a DOS name given to
+    // it): creating the report through that name, or by the long name, wipes out the
+    // cartridge all the same, so a report here is compared by the file it is.
+    if (fs::hard_link_count(report, ec) <= 1 && report.parent_path() != fs::canonical(".", ec))
         return false;
-    }
-    if (report.parent_path() != fs::canonical(".", ec)) return false;
-    std::string file = report.filename().string();
     for (gbfile* game = first->next; game; game = game->next)
-        if (file == game->gameName) return true;
+        if (fs::equivalent(report, game->gameName, ec)) return true;
     return false;
 }
 
@@ -152,6 +159,7 @@ int run(int argc, char** argv) {
     long numofgames = getgames();
     if (numofgames == 0) {
         std::fprintf(stderr, "  Error: No *.GB files to list!\n");
+        noteLongNames();
         return 1;
     }
     std::printf("  Collecting information into file:  ");
@@ -195,6 +203,7 @@ int run(int argc, char** argv) {
               fp.write(rule) && fp.commit();
     if (!written) reportError(reportName);
     std::printf("\n  Finished writing file.\n");
+    noteLongNames();
     return 0;
 }
 

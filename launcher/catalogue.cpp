@@ -21,6 +21,8 @@ gbfile* newgbfile() {
 
 namespace {
 
+long skippedLongNames = 0;
+
 gbfile* readgame(const std::string& name) {
     gbfile* game = newgbfile();
     game->next = nullptr;
@@ -62,13 +64,17 @@ int16_t getgames() {
     pattern += "*.gb";
     std::vector<gbfile*> games;
     beginscan();
-    for (const std::string& name : dos::findFiles(pattern)) {
+    for (const std::string& name : dos::findFiles(pattern, &skippedLongNames)) {
         if (games.size() == INT16_MAX) break;  // the count is 16 bits wide everywhere it is used
         games.push_back(readgame(name));
     }
     endscan();
     linkgames(games);
     return static_cast<int16_t>(games.size());
+}
+
+long longnames() {
+    return skippedLongNames;
 }
 
 void stepForward(int n, int16_t& curgame) {

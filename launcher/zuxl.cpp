@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "alias/note.h"
 #include "dos/console.h"
 #include "launcher/mousefnc.h"
 #include "launcher/zl_scrn.h"
@@ -84,5 +85,8 @@ int zuxlMain(int argc, char** argv) {
     dos::textattr(7);
     dos::clrscr();
     dos::consoleClose();
+    // Said once the screen is the shell's again, where it stays to be read.
+    if (long skipped = longnames(); skipped > 0)
+        std::fputs(alias::longNameNote("zuxl", skipped).c_str(), stderr);
     return 0;
 }

@@ -98,6 +98,8 @@ void buildExePass(int argc, char** argv);
 // A new zeroed game record; ends the program when memory runs out.
 gbfile* newgbfile();
 int16_t getgames();
+// How many cartridges the last getgames left out for names that are not DOS names.
+long longnames();
 // Links the records, given in the order the directory search found them, behind the head in
 // name order (bytes compared unsigned; of equal names the one found later goes first).
 void linkgames(std::vector<gbfile*>& games);

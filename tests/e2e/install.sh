@@ -19,12 +19,12 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     fail "cmake --install failed: $(cat "$work/install.log")"
 
 installed=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
-expected=$(printf '%s\n' bin/zuxinv bin/zuxl share/man/man1/zuxinv.1 share/man/man1/zuxl.1)
+expected=$(printf '%s\n' bin/zuxalias bin/zuxinv bin/zuxl share/man/man1/zuxalias.1 share/man/man1/zuxinv.1 share/man/man1/zuxl.1)
 [ "$installed" = "$expected" ] || fail "the install holds:
 $installed
 instead of:
 $expected"
-for p in zuxl zuxinv; do
+for p in zuxl zuxinv zuxalias; do
     [ -x "$prefix/bin/$p" ] || fail "bin/$p is not executable"
     if command -v ldd >/dev/null && ldd "$prefix/bin/$p" | grep -q "not found"; then
         fail "bin/$p lacks a library: $(ldd "$prefix/bin/$p")"
@@ -40,7 +40,7 @@ grep -q "^ROAD.GB .* ROAD TEST" "$work/carts/report.txt" ||
 
 pages="$prefix/share/man/man1"
 want="NAME|SYNOPSIS|DESCRIPTION|EXIT STATUS|FILES|EXAMPLES"
-for page in "$pages"/zuxl.1 "$pages"/zuxinv.1; do
+for page in "$pages"/zuxl.1 "$pages"/zuxinv.1 "$pages"/zuxalias.1; do
     name=$(basename "$page" .1)
     grep -qE "^\.TH \"?${name^^}\"? 1 " "$page" || fail "$name.1 is not titled as ${name^^} in section 1"
     have=$(sed -n 's/^\.SH "\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$page" | grep -xE "$want" | paste -sd'|')
@@ -49,7 +49,7 @@ done
 
 checked=""
 if command -v man >/dev/null; then
-    for p in zuxl zuxinv; do
+    for p in zuxl zuxinv zuxalias; do
         out=$(MANWIDTH=80 man --warnings -E UTF-8 -M "$prefix/share/man" "$p" 2>"$work/man.err") ||
             fail "man cannot show the installed $p page: $(cat "$work/man.err")"
         [ ! -s "$work/man.err" ] || fail "man warns on $p.1: $(cat "$work/man.err")"

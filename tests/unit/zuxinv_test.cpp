@@ -136,7 +136,7 @@ const Case cases[] = {
       {"notes.txt", 32768, "NOT A CART"}},
      {"report.txt", "ignored"},
      collecting + "\b-\b\\\b|\b/\b-\n  Finished writing file.\n",
-     "",
+     "zuxinv: 1 cartridge with a long name is not listed; zuxalias gives it a DOS name\n",
      0,
      report({"1942.GB             336 1942                ",
              "MARIO.GB          65536 MARIO               ",
@@ -209,7 +209,8 @@ const Case cases[] = {
      {{"TOOLONGNAME.GB", 32768, "LONG NAME"}, {"notes.txt", 400, "TEXT"}},
      {"report.txt"},
      banner,
-     "  Error: No *.GB files to list!\n",
+     "  Error: No *.GB files to list!\n"
+     "zuxinv: 1 cartridge with a long name is not listed; zuxalias gives it a DOS name\n",
      1,
      std::nullopt},
     {"the report cannot be created",

@@ -1,0 +1,281 @@
+// zuxalias: gives every long-named Game Boy cartridge (*.gb) of a folder a DOS 8.3 name, as a
+// symbolic link beside it, so that the launcher, the inventory maker and DOS programs see the
+// whole collection; a description file carries the long name into the launcher.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "alias/shortname.h"
+#include "dos/files.h"
+#include "dos/links.h"
+#include "inventory/report.h"
+
+namespace {
+
+const char* const usage =
+    "Usage: zuxalias [--dry-run] [--undo] [FOLDER]\n"
+    "Gives every *.gb cartridge of FOLDER (default: the current folder) whose name is not a\n"
+    "DOS 8.3 name a DOS name: a symbolic link beside it, named after the cartridge's title,\n"
+    "and a description file that shows the long name in zuxl.\n"
+    "\n"
+    "  --dry-run  print what would be done and change nothing\n"
+    "  --undo     remove the links zuxalias made, and nothing else\n"
+    "  --help     print this text\n"
+    "  --version  print the version\n";
+
+struct Request {
+    std::string folder = ".";
+    bool undo = false;
+    bool dryRun = false;
+};
+
+// A name for a line of output: control bytes (a file name may hold a line feed) as "?".
+std::string shown(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return out;
+}
+
+void problem(std::string_view name, const std::string& reason) {
+    std::fprintf(stderr, "zuxalias: %s: %s\n", shown(name).c_str(), reason.c_str());
+}
+
+std::string counted(long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+bool isCartridgeName(std::string_view name) {
+    return name.size() > 3 && alias::folded(name.substr(name.size() - 3)) == ".GB";
+}
+
+// A cartridge without a DOS name: a long-named *.gb that leads to a regular file, not hidden
+// (the launcher lists no dot file either).
+bool isLongCartridge(const dos::FolderEntry& e) {
+    return e.regular && e.name[0] != '.' && isCartridgeName(e.name) && !dos::isDosName(e.name);
+}
+
+// A link that zuxalias makes: a DOS-named *.gb holding the bare name of a long-named
+// cartridge of the same folder. A link of any other kind is the user's own.
+bool isAliasLink(const dos::FolderEntry& e, const std::vector<dos::FolderEntry>& entries) {
+    if (!e.link || !dos::isDosName(e.name) || !isCartridgeName(e.name)) return false;
+    return std::any_of(entries.begin(), entries.end(), [&](const dos::FolderEntry& t) {
+        return t.name == e.target && isLongCartridge(t);
+    });
+}
+
+std::string inFolder(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (path.back() != '/' && path.back() != '\\') path += '/';
+    return path.append(name);
+}
+
+// The section names ("*" and the cartridge name) of a launcher file, up to its end line, read
+// in the 79-character pieces the launcher reads.
+void readSections(const std::string& cfgName, std::set<std::string>& sections) {
+    dos::InFile fp;
+    if (!fp.open(cfgName, true)) return;
+    char buf[80];
+    while (fp.gets(buf, sizeof buf)) {
+        std::string line = buf;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (line == "**") return;
+        if (!line.empty() && line[0] == '*') sections.insert(line.substr(1));
+    }
+}
+
+// The cartridge folder prefix (the second word) of a launcher file, "" when there is none.
+std::string readGamePath(const std::string& cfgName) {
+    dos::InFile fp;
+    if (!fp.open(cfgName, true)) return {};
+    std::string words[2];
+    for (std::string& word : words) {
+        int c = fp.getc();
+        while (c == ' ' || (c >= '\t' && c <= '\r')) c = fp.getc();
+        for (; c != EOF && c != ' ' && !(c >= '\t' && c <= '\r'); c = fp.getc()) word += char(c);
+    }
+    return words[1].empty() || words[1][0] == '*' ? ".\\" : words[1];
+}
+
+// The games that have a section in a launcher file that lists folder: the one in the folder
+// itself (zuxl started there), and the one in the current folder when its prefix names it.
+std::set<std::string> sectionsFor(const std::string& folder) {
+    std::set<std::string> sections;
+    readSections(inFolder(folder, "zuxl.cfg"), sections);
+    std::string prefix = readGamePath("zuxl.cfg");
+    if (!prefix.empty() && (prefix.back() == '\\' || prefix.back() == '/') &&
+        dos::sameFile(prefix, folder))
+        readSections("zuxl.cfg", sections);
+    return sections;
+}
+
+// The cartridge title, the bytes the inventory reports; a short file gives what it has.
+std::string titleOf(const std::string& folder, const std::string& name, bool& readable) {
+    unsigned char hdr[inventory::headerSize] = {};
+    readable = dos::readStart(folder, name, hdr, sizeof hdr) >= 0;
+    return inventory::cartridgeTitle(hdr);
+}
+
+bool writeDescription(const std::string& dizName, const std::string& longName) {
+    dos::OutFile fp;
+    return fp.create(dizName, true) &&
+           fp.printf("%s\n", alias::descriptionLine(longName).c_str()) && fp.commit();
+}
+
+struct Tally {
+    long links = 0, descriptions = 0, failures = 0;
+};
+
+Tally makeAliases(const Request& req, const std::vector<dos::FolderEntry>& entries) {
+    Tally tally;
+    std::set<std::string> taken;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> named;  // files that have a DOS name
+    std::vector<std::string> longNames;
+    for (const dos::FolderEntry& e : entries) {
+        taken.insert(alias::folded(e.name));
+        if (e.regular && isCartridgeName(e.name) && dos::isDosName(e.name))
+            named.insert({e.device, e.inode});
+    }
+    for (const dos::FolderEntry& e : entries)
+        if (isLongCartridge(e) && !named.count({e.device, e.inode})) longNames.push_back(e.name);
+    // In name order, so that of two cartridges with one title the same one gets the plain name
+    // whatever order the folder lists them in.
+    std::sort(longNames.begin(), longNames.end());
+    const std::set<std::string> sections = sectionsFor(req.folder);
+
+    for (const std::string& name : longNames) {
+        auto entry = std::find_if(entries.begin(), entries.end(),
+                                  [&](const dos::FolderEntry& e) { return e.name == name; });
+        if (named.count({entry->device, entry->inode})) continue;  // a second name of one file
+        bool readable = false;
+        std::string title = titleOf(req.folder, name, readable);
+        if (!readable) {
+            problem(name, std::string("cannot be read: ") + std::strerror(errno));
+            ++tally.failures;
+            continue;
+        }
+        std::string shortName = alias::shortname(name, title, taken);
+        if (shortName.empty()) {
+            problem(name, "every DOS name for it is taken");
+            ++tally.failures;
+            continue;
+        }
+        if (!req.dryRun && !dos::makeLink(req.folder, shortName, name)) {
+            problem(name, "cannot make " + shortName + ": " + std::strerror(errno));
+            ++tally.failures;
+            continue;
+        }
+        std::printf("%s -> %s\n", shortName.c_str(), shown(name).c_str());
+        ++tally.links;
+        taken.insert(shortName);
+        named.insert({entry->device, entry->inode});
+
+        std::string dizName = shortName.substr(0, shortName.size() - 2) + "DIZ";
+        if (taken.count(dizName) || sections.count(shortName)) continue;
+        taken.insert(dizName);
+        if (!req.dryRun && !writeDescription(inFolder(req.folder, dizName), name)) {
+            problem(dizName, std::string("cannot be written: ") + std::strerror(errno));
+            ++tally.failures;
+            continue;
+        }
+        ++tally.descriptions;
+    }
+    const char* made = req.dryRun ? " would be made, " : " made, ";
+    const char* written = req.dryRun ? " would be written\n" : " written\n";
+    std::printf("%s%s%s%s", counted(tally.links, "link", "links").c_str(), made,
+                counted(tally.descriptions, "description file", "description files").c_str(),
+                written);
+    return tally;
+}
+
+Tally undoAliases(const Request& req, std::vector<dos::FolderEntry> entries) {
+    Tally tally;
+    std::sort(entries.begin(), entries.end(),
+              [](const dos::FolderEntry& a, const dos::FolderEntry& b) { return a.name < b.name; });
+    for (const dos::FolderEntry& e : entries) {
+        if (!isAliasLink(e, entries)) continue;
+        if (!req.dryRun && !dos::removeLink(req.folder, e.name, e.target)) {
+            problem(e.name, std::string("cannot be removed: ") + std::strerror(errno));
+            ++tally.failures;
+            continue;
+        }
+        std::printf("%s -> %s\n", e.name.c_str(), shown(e.target).c_str());
+        ++tally.links;
+    }
+    std::printf("%s%s\n", counted(tally.links, "link", "links").c_str(),
+                req.dryRun ? " would be removed" : " removed");
+    return tally;
+}
+
+// A folder that cannot be worked on, said in words; "" when it can.
+std::string folderTrouble(const std::string& folder) {
+    switch (int why = dos::folderProblem(folder, true)) {
+        case 0:
+            return {};
+        case ENOENT:
+            return "no such folder";
+        case ENOTDIR:
+            return "not a folder";
+        default:
+            return std::string("cannot be changed: ") + std::strerror(why);
+    }
+}
+
+// 0 with req filled, or the exit status to end with at once.
+int parse(int argc, char** argv, Request& req, bool& done) {
+    bool haveFolder = false, options = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && arg == "--help") {
+            std::fputs(usage, stdout);
+            done = true;
+            return 0;
+        } else if (options && arg == "--version") {
+            std::printf("zuxalias %s\n", ZUX_VERSION);
+            done = true;
+            return 0;
+        } else if (options && arg == "--undo") {
+            req.undo = true;
+        } else if (options && arg == "--dry-run") {
+            req.dryRun = true;
+        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "zuxalias: unknown option %s\n%s", shown(arg).c_str(), usage);
+            return 2;
+        } else if (haveFolder || arg.empty()) {
+            std::fprintf(stderr, "zuxalias: %s\n%s",
+                         arg.empty() ? "the folder name is empty" : "one folder only", usage);
+            return 2;
+        } else {
+            req.folder = arg;
+            haveFolder = true;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Request req;
+    bool done = false;
+    if (int status = parse(argc, argv, req, done); status != 0 || done) return status;
+    if (std::string trouble = folderTrouble(req.folder); !trouble.empty()) {
+        problem(req.folder, trouble);
+        return 1;
+    }
+    std::vector<dos::FolderEntry> entries;
+    if (!dos::listFolder(req.folder, entries)) {
+        problem(req.folder, std::string("cannot be read: ") + std::strerror(errno));
+        return 1;
+    }
+    Tally tally = req.undo ? undoAliases(req, entries) : makeAliases(req, entries);
+    return tally.failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,116 @@
+#include "dos/links.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dos/files.h"
+
+namespace dos {
+namespace {
+
+std::string folderPath(std::string_view folder) {
+    std::string path = hostPath(folder);
+    return path.empty() ? std::string(".") : path;
+}
+
+std::string inFolder(std::string_view folder, std::string_view name) {
+    std::string path = folderPath(folder);
+    if (path.back() != '/') path += '/';
+    return path.append(name);
+}
+
+std::string linkText(const std::string& path) {
+    std::string text(256, '\0');
+    for (;;) {
+        ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < text.size()) return text.substr(0, n);
+        text.resize(text.size() * 2);
+    }
+}
+
+}  // namespace
+
+int folderProblem(std::string_view folder, bool write) {
+    std::string path = folderPath(folder);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    if (::access(path.c_str(), write ? (R_OK | W_OK | X_OK) : (R_OK | X_OK)) != 0) return errno;
+    return 0;
+}
+
+bool listFolder(std::string_view folder, std::vector<FolderEntry>& entries) {
+    std::string path = folderPath(folder);
+    DIR* d = ::opendir(path.c_str());
+    if (!d) return false;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        FolderEntry entry;
+        entry.name = name;
+        std::string full = inFolder(folder, name);
+        struct stat st;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            entry.link = true;
+            entry.target = linkText(full);
+        }
+        if (::stat(full.c_str(), &st) == 0) {
+            entry.regular = S_ISREG(st.st_mode);
+            entry.device = st.st_dev;
+            entry.inode = st.st_ino;
+        }
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(d);
+    return true;
+}
+
+bool makeLink(std::string_view folder, std::string_view name, std::string_view target) {
+    // symlink never replaces: a name that appeared since the folder was listed stays.
+    return ::symlink(std::string(target).c_str(), inFolder(folder, name).c_str()) == 0;
+}
+
+bool removeLink(std::string_view folder, std::string_view name, std::string_view target) {
+    std::string path = inFolder(folder, name);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (!S_ISLNK(st.st_mode) || linkText(path) != target) {
+        errno = EPERM;
+        return false;
+    }
+    return ::unlink(path.c_str()) == 0;
+}
+
+long readStart(std::string_view folder, std::string_view name, void* dest, std::size_t n) {
+    // Non-blocking, so that a FIFO put in the file's place cannot hang the run.
+    int fd = ::open(inFolder(folder, name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    std::size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::read(fd, static_cast<char*>(dest) + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            int why = errno;
+            ::close(fd);
+            errno = why;
+            return -1;
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    ::close(fd);
+    return static_cast<long>(got);
+}
+
+bool sameFile(std::string_view a, std::string_view b) {
+    struct stat sa, sb;
+    return ::stat(folderPath(a).c_str(), &sa) == 0 && ::stat(folderPath(b).c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace dos

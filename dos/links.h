@@ -1,0 +1,41 @@
+// Symbolic links and the names of a folder with their kinds, for giving long-named cartridges
+// DOS names. A folder is a DOS name, mapped as files.h maps it; a name inside a folder is the
+// exact host name that listFolder gives, never mapped (a long name may hold a backslash).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// One name of a folder, with what lies behind it.
+struct FolderEntry {
+    std::string name;                     // as the folder holds it
+    bool link = false;                    // a symbolic link itself
+    std::string target;                   // a link's target text, as stored in the link
+    bool regular = false;                 // a regular file, itself or where its link leads
+    std::uint64_t device = 0, inode = 0;  // of what it leads to; both 0 when it leads nowhere
+};
+
+// 0 when folder is a folder that can be listed (and, with write, changed); else the errno
+// value that says why not (ENOENT, ENOTDIR, EACCES, EROFS, ...).
+int folderProblem(std::string_view folder, bool write);
+// The entries of folder, without "." and "..", in directory order; false (errno set) when
+// the folder cannot be read.
+bool listFolder(std::string_view folder, std::vector<FolderEntry>& entries);
+// Makes name in folder a symbolic link holding target; never replaces anything that is
+// there. False (errno set) on failure.
+bool makeLink(std::string_view folder, std::string_view name, std::string_view target);
+// Removes name from folder only while it is a symbolic link holding target. False (errno set)
+// otherwise.
+bool removeLink(std::string_view folder, std::string_view name, std::string_view target);
+// Reads up to n bytes from the start of the file name in folder, following a link; returns
+// how many arrived, or -1 (errno set) when it cannot be opened or read.
+long readStart(std::string_view folder, std::string_view name, void* dest, std::size_t n);
+// True when both DOS names lead to the same file or folder.
+bool sameFile(std::string_view a, std::string_view b);
+
+}  // namespace dos

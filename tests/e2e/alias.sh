@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# A folder of long-named cartridges in a real terminal: before zuxalias, zuxl lists none of
+# them and says why on its error stream at exit; after one zuxalias run they are listed by
+# their DOS names, the submenu shows the long name as the first description line, and the
+# stand-in emulator receives the DOS name's path, which leads to the long-named file.
+set -euo pipefail
+: "${ZUXL:?ZUXL names the zuxl binary}" "${ZUXALIAS:?ZUXALIAS names the zuxalias binary}"
+: "${MAKECART:?MAKECART names the makecart binary}"
+# shellcheck source=lib/tmux.bash
+source "$(dirname "$0")/lib/tmux.bash"
+
+cat >"$work/zux-dos.exe" <<'SH'
+#!/bin/sh
+for a in "$@"; do printf '%s\n' "$a"; done > args.txt
+for a in "$@"; do last=$a; done
+readlink -f "$last" > real.txt
+cat > /dev/null
+exit 0
+SH
+chmod 755 "$work/zux-dos.exe"
+"$MAKECART" "$work/Tetris (World) (Rev A).gb" TETRIS >/dev/null
+"$MAKECART" "$work/Super Mario Land (World) (Rev 1).gb" "SUPER MARIOLAND" >/dev/null
+"$MAKECART" "$work/Kirby's Dream Land (USA, Europe).gb" "KIRBY DREAM LAND" >/dev/null
+
+session "$work" "\"$ZUXL\" 2>err.txt"
+past_title
+screen | grep -q "TETRIS" && fail "a long-named cartridge is listed before zuxalias"
+leave
+note="zuxl: 3 cartridges with long names are not listed; zuxalias gives them DOS names"
+[ "$(cat "$work/err.txt")" = "$note" ] || fail "zuxl's error stream holds: $(cat -A "$work/err.txt")"
+
+(cd "$work" && "$ZUXALIAS" >alias.txt) || fail "zuxalias failed: $(cat "$work/alias.txt")"
+grep -qxF "TETRIS.GB -> Tetris (World) (Rev A).gb" "$work/alias.txt" ||
+    fail "zuxalias said: $(cat "$work/alias.txt")"
+
+session "$work" "\"$ZUXL\" 2>err.txt"
+past_title
+wait_for "KIRBYDRE"
+wait_for "SUPERMAR"
+wait_for "TETRIS"
+wait_selected "KIRBYDRE"
+# One step at a time: the main screen drops keys typed ahead of a command.
+keys Down
+wait_selected "SUPERMAR"
+keys Down
+wait_selected "TETRIS"
+keys Enter
+wait_for "[CR] = GG Code Menu"
+wait_for "│ Tetris (World) (Rev A)"
+keys Enter
+wait_for "Game Genie"
+keys Enter
+wait_file "$work/real.txt" "the emulator did not run"
+wait_for "Zuxwell Carts (*.GB)"
+wait_for "Game Genie" gone
+[ "$(tail -n 1 "$work/args.txt")" = "./TETRIS.GB" ] ||
+    fail "the emulator received: $(cat "$work/args.txt")"
+[ "$(cat "$work/real.txt")" = "$(cd "$work" && pwd -P)/Tetris (World) (Rev A).gb" ] ||
+    fail "./TETRIS.GB leads to $(cat "$work/real.txt")"
+leave
+[ ! -s "$work/err.txt" ] || fail "zuxl still says: $(cat "$work/err.txt")"
+grep -qxF $'*TETRIS.GB\r' "$work/zuxl.cfg" && grep -qxF $'Tetris (World) (Rev A)\r' "$work/zuxl.cfg" ||
+    fail "zuxl.cfg does not keep the long name: $(cat -A "$work/zuxl.cfg")"
+echo "long names: ok"

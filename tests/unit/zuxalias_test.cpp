@@ -1,0 +1,395 @@
+// zuxalias: the naming rules fed directly, then the real binary in a fresh folder of
+// long-named cartridges; and what the launcher and the file services make of the folder
+// afterwards (links listed like files, every name derived from the link's name, long names
+// that are left out counted).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "alias/shortname.h"
+#include "dos/files.h"
+#include "launcher/zuxl.h"
+#include "tempfolder.h"
+#include "tests/unit/launcher_fixture.h"
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+using launchertest::readFile;
+using launchertest::writeFile;
+
+TEST(ShortName, FromTheTitleElseTheLongNameWithTheFirstFreeTail) {
+    struct Case {
+        const char* what;
+        std::string longName, title;
+        std::set<std::string> taken;  // folded, as the folder's names are given
+        std::string expected;
+    } cases[] = {
+        {"a valid title", "Tetris (World) (Rev A).gb", "TETRIS", {}, "TETRIS.GB"},
+        {"blanks and punctuation dropped, cut to 8",
+         "x y.gb",
+         "SUPER MARIOLAND",
+         {},
+         "SUPERMAR.GB"},
+        {"a dot in the title", "Dr. Mario (World).gb", "DR.MARIO", {}, "DRMARIO.GB"},
+        {"lower case", "x y.gb", "Pocket", {}, "POCKET.GB"},
+        {"the colour flag ends the title", "x y.gb", "POKEMON_SLVAAXE\x80", {}, "POKEMON_.GB"},
+        {"an empty title: the long name, DOS style",
+         "Tetris (World) (Rev A).gb",
+         "",
+         {},
+         "TETRIS~1.GB"},
+        {"a title of noise", "Tetris (World).gb", "\xFF\xFF\xFF\xFF", {}, "TETRIS~1.GB"},
+        {"a title of only punctuation", "Zelda - Link's (USA).gb", "!!! ...", {}, "ZELDA-~1.GB"},
+        {"the same title twice", "Tetris (World).gb", "TETRIS", {"TETRIS.GB"}, "TETRIS~1.GB"},
+        {"a third time", "Tetris (Beta).gb", "TETRIS", {"TETRIS.GB", "TETRIS~1.GB"}, "TETRIS~2.GB"},
+        {"a full-width title taken", "x y.gb", "SUPERMARIO", {"SUPERMAR.GB"}, "SUPERM~1.GB"},
+        {"tails of two digits",
+         "Tetris (World).gb",
+         "TETRIS",
+         {"TETRIS.GB", "TETRIS~1.GB", "TETRIS~2.GB", "TETRIS~3.GB", "TETRIS~4.GB", "TETRIS~5.GB",
+          "TETRIS~6.GB", "TETRIS~7.GB", "TETRIS~8.GB", "TETRIS~9.GB"},
+         "TETRI~10.GB"},
+        {"an existing 8.3 name in another case",
+         "Tetris (World).gb",
+         "tetris",
+         {"TETRIS.GB"},
+         "TETRIS~1.GB"},
+        {"a long name of only invalid characters",
+         "(\xE2\x98\x85 !!! \xE2\x98\x85).gb",
+         "",
+         {},
+         "GAME~1.GB"},
+        {"a short long name", "ab cd.gb", "", {}, "ABCD~1.GB"},
+        {"dots in the long name", "x.y.gb", "", {"XY~1.GB"}, "XY~2.GB"},
+        {"a device name is no file on DOS", "Console (USA).gb", "CON", {}, "CON~1.GB"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(alias::shortname(c.longName, c.title, c.taken), c.expected) << c.what;
+}
+
+TEST(ShortName, TheDescriptionLineIsTheLongNameInCodePage437CutAsTheImportCuts) {
+    const std::string fiftySix(56, 'x');
+    struct Case {
+        std::string longName, expected;
+    } cases[] = {
+        {"Tetris (World) (Rev A).gb", "Tetris (World) (Rev A)"},
+        {std::string(70, 'a') + ".gb", std::string(57, 'a')},
+        {"Pok\xC3\xA9mon Blue.GB", "Pok\x82mon Blue"},
+        {fiftySix + "\xC3\xA9" + "zz.gb", fiftySix + "\x82"},  // never half a character
+        {"two\nlines\x1A.gb", "twolines"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC.gb", "??"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(alias::descriptionLine(c.longName), c.expected) << c.longName;
+}
+
+// A cartridge file with a real header: the title at 0x134, NULs after it.
+void writeCart(const fs::path& path, const std::string& title, std::size_t size = 0x8000) {
+    std::string bytes(size, '\xFF');
+    if (size >= 0x150) {
+        bytes.replace(0x134, 18, 18, '\0');
+        bytes.replace(0x134, title.size(), title);
+    }
+    writeFile(path, bytes);
+}
+
+struct Outcome {
+    std::string out, err;
+    int status = -1;
+};
+
+// Runs zuxalias with args in the current folder; with nobody, as the user nobody.
+Outcome runZuxalias(std::vector<std::string> args, bool nobody = false) {
+    std::vector<std::string> words;
+    if (nobody) words = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    words.push_back(ZUXALIAS_PATH);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    char outName[] = "/tmp/zuxalias-out-XXXXXX", errName[] = "/tmp/zuxalias-err-XXXXXX";
+    int outFd = ::mkstemp(outName), errFd = ::mkstemp(errName);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    pid_t pid;
+    Outcome run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = readFile(outName);
+        run.err = readFile(errName);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(outFd);
+    ::close(errFd);
+    ::unlink(outName);
+    ::unlink(errName);
+    return run;
+}
+
+// Every name of the folder with what it is: a link's target, else its bytes.
+std::vector<std::string> snapshot(const fs::path& folder = ".") {
+    std::vector<std::string> all;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        std::string name = e.path().filename();
+        if (e.is_symlink())
+            all.push_back(name + " -> " + fs::read_symlink(e.path()).string());
+        else if (e.is_directory())
+            all.push_back(name + "/");
+        else
+            all.push_back(name + ": " + readFile(e.path()));
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+const std::string zelda = "Zelda - Link's Awakening DX (USA, Europe) (Rev 2) (SGB Enhanced).gb";
+
+class Zuxalias : public ::testing::Test {
+   protected:
+    TempFolder folder{"zuxalias"};
+    void SetUp() override {
+        writeCart("Tetris (World) (Rev A).gb", "TETRIS");
+        writeCart("Tetris (World).gb", "TETRIS");
+        writeCart("tetris.gb", "OTHER");  // an 8.3 cartridge that takes TETRIS.GB in any case
+        writeCart(zelda, "", 0x200);      // no title
+        writeCart("Mine (Beta).gb", "MINE");
+        fs::create_symlink("Mine (Beta).gb", "MYOWN.GB");  // has a DOS name already
+        writeCart(".Hidden Long.gb", "HIDDEN");
+        fs::create_directory("A Folder.gb");
+    }
+};
+
+TEST_F(Zuxalias, DryRunThenLinksAndDescriptionsThenASecondRunChangesNothing) {
+    const std::vector<std::string> before = snapshot();
+    const std::string lines =
+        "TETRIS~1.GB -> Tetris (World) (Rev A).gb\n"
+        "TETRIS~2.GB -> Tetris (World).gb\n"
+        "ZELDA-~1.GB -> " +
+        zelda + "\n";
+
+    Outcome dry = runZuxalias({"--dry-run"});
+    EXPECT_EQ(dry.out, lines + "3 links would be made, 3 description files would be written\n");
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(snapshot(), before);
+
+    Outcome made = runZuxalias({});
+    EXPECT_EQ(made.out, lines + "3 links made, 3 description files written\n");
+    EXPECT_EQ(made.err, "");
+    EXPECT_EQ(made.status, 0);
+    for (const char* link : {"TETRIS~1.GB", "TETRIS~2.GB", "ZELDA-~1.GB"})
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(fs::read_symlink("TETRIS~2.GB"), "Tetris (World).gb");  // relative, by its name
+    EXPECT_EQ(readFile("TETRIS~1.DIZ"), "Tetris (World) (Rev A)\r\n");
+    EXPECT_EQ(readFile("ZELDA-~1.DIZ"), zelda.substr(0, 57) + "\r\n");
+    std::vector<std::string> expected = before;
+    for (std::string added : std::vector<std::string>{
+             "TETRIS~1.GB -> Tetris (World) (Rev A).gb", "TETRIS~2.GB -> Tetris (World).gb",
+             "ZELDA-~1.GB -> " + zelda, "TETRIS~1.DIZ: Tetris (World) (Rev A)\r\n",
+             "TETRIS~2.DIZ: Tetris (World)\r\n", "ZELDA-~1.DIZ: " + zelda.substr(0, 57) + "\r\n"})
+        expected.push_back(added);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(snapshot(), expected);  // the cartridges themselves as they were
+
+    // The description files are the launcher's to take; gone or not, the links stay.
+    fs::remove("TETRIS~1.DIZ");
+    const std::vector<std::string> after = snapshot();
+    Outcome again = runZuxalias({"."});
+    EXPECT_EQ(again.out, "0 links made, 0 description files written\n");
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(snapshot(), after);
+}
+
+TEST_F(Zuxalias, UndoRemovesItsOwnLinksAndLeavesEveryOtherOne) {
+    ASSERT_EQ(runZuxalias({}).status, 0);
+    fs::create_directory("elsewhere");
+    writeCart("elsewhere/Far Away.gb", "FAR");
+    fs::create_symlink("tetris.gb", "USER.GB");                       // to a DOS-named file
+    fs::create_symlink("elsewhere/Far Away.gb", "FAR.GB");            // into another folder
+    fs::create_symlink(fs::absolute("Tetris (World).gb"), "ABS.GB");  // not by its bare name
+    fs::create_symlink("Gone (USA).gb", "GONE.GB");                   // to nothing
+    fs::create_symlink("Tetris (World).gb", "Tetris link.gb");        // no DOS name itself
+    fs::create_symlink("Tetris (World).gb", "TETRIS.TXT");            // no cartridge name
+    std::vector<std::string> kept = snapshot();
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [](const std::string& s) {
+                                  return s.starts_with("TETRIS~1.GB") ||
+                                         s.starts_with("TETRIS~2.GB") ||
+                                         s.starts_with("ZELDA-~1.GB") || s.starts_with("MYOWN.GB");
+                              }),
+               kept.end());
+    const std::string lines =
+        "MYOWN.GB -> Mine (Beta).gb\n"  // one like zuxalias makes: the rule cannot tell
+        "TETRIS~1.GB -> Tetris (World) (Rev A).gb\n"
+        "TETRIS~2.GB -> Tetris (World).gb\n"
+        "ZELDA-~1.GB -> " +
+        zelda + "\n";
+
+    const std::vector<std::string> before = snapshot();
+    Outcome dry = runZuxalias({"--undo", "--dry-run"});
+    EXPECT_EQ(dry.out, lines + "4 links would be removed\n");
+    EXPECT_EQ(snapshot(), before);
+
+    Outcome undone = runZuxalias({"--undo"});
+    EXPECT_EQ(undone.out, lines + "4 links removed\n");
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(snapshot(), kept);  // the description files stay too
+}
+
+// A game that has a section in a launcher file that lists the folder, or a description file
+// already, gets none written; the launcher file in the current folder counts when its prefix
+// names the folder.
+TEST_F(Zuxalias, DescriptionsOnlyForGamesTheLauncherKnowsNothingAbout) {
+    fs::create_directory("GAMES");
+    for (const char* name :
+         {"Alpha (USA).gb", "Gamma (USA).gb", "Epsilon (USA).gb", "Zeta (USA).gb"})
+        writeCart(fs::path("GAMES") / name,
+                  std::string(name).substr(0, std::string(name).find(' ')));
+    writeFile("GAMES/Zuxl.Cfg",
+              "zux-dos.exe\r\n.\\\r\n*ALPHA.GB\r\n!GG codes\r\nAAA-BBB x\r\n**\r\n");
+    writeFile("zuxl.cfg", "zux-dos.exe\r\ngames\\\r\n*GAMMA.GB\r\nmine\r\n**\r\n*ZETA.GB\r\n");
+    writeFile("GAMES/epsilon.diz", "my own words\r\n");
+    Outcome run = runZuxalias({"GAMES"});
+    EXPECT_EQ(run.out,
+              "ALPHA.GB -> Alpha (USA).gb\nEPSILON.GB -> Epsilon (USA).gb\n"
+              "GAMMA.GB -> Gamma (USA).gb\nZETA.GB -> Zeta (USA).gb\n"
+              "4 links made, 1 description file written\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile("GAMES/ZETA.DIZ"), "Zeta (USA)\r\n");  // after the end line: no section
+    EXPECT_EQ(readFile("GAMES/epsilon.diz"), "my own words\r\n");
+    EXPECT_FALSE(fs::exists("GAMES/ALPHA.DIZ"));
+    EXPECT_FALSE(fs::exists("GAMES/GAMMA.DIZ"));
+    EXPECT_FALSE(fs::exists("GAMES/EPSILON.DIZ"));
+}
+
+TEST_F(Zuxalias, UsageAndFoldersThatCannotBeWorkedOn) {
+    writeFile("afile", "x");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, errStart;
+    } cases[] = {
+        {{"--version"}, 0, std::string("zuxalias ") + ZUX_VERSION + "\n", ""},
+        {{"--bogus"}, 2, "", "zuxalias: unknown option --bogus\nUsage: zuxalias"},
+        {{"a", "b"}, 2, "", "zuxalias: one folder only\nUsage: zuxalias"},
+        {{"missing"}, 1, "", "zuxalias: missing: no such folder\n"},
+        {{"--undo", "afile"}, 1, "", "zuxalias: afile: not a folder\n"},
+    };
+    const std::vector<std::string> before = snapshot();
+    for (const Case& c : cases) {
+        Outcome run = runZuxalias(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[0];
+        EXPECT_EQ(run.out, c.out) << c.args[0];
+        EXPECT_TRUE(run.err.starts_with(c.errStart)) << c.args[0] << ": " << run.err;
+    }
+    Outcome help = runZuxalias({"--help", "--bogus"});
+    EXPECT_TRUE(help.out.starts_with("Usage: zuxalias [--dry-run] [--undo] [FOLDER]\n"));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Zuxalias, AFolderThatCannotBeWrittenIsSaidSoAndLeftAlone) {
+    bool root = ::geteuid() == 0;
+    if (root && ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root";
+    fs::create_directory("RO");
+    writeCart("RO/Read Only (USA).gb", "RO");
+    fs::permissions(".", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                             fs::perms::group_read | fs::perms::others_read);
+    fs::permissions("RO", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+    const std::vector<std::string> before = snapshot("RO");
+    Outcome run = runZuxalias({"RO"}, root);
+    fs::permissions("RO", fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "zuxalias: RO: cannot be changed: Permission denied\n");
+    EXPECT_EQ(snapshot("RO"), before);
+}
+
+// zuxinv after zuxalias: the long-named cartridges are reported by their DOS names, and a
+// report named like one of them (by either name) is refused, not written over the cartridge.
+TEST_F(Zuxalias, TheInventoryListsTheLinksAndNeverWritesThroughThem) {
+    ASSERT_EQ(runZuxalias({}).status, 0);
+    const std::string cartridge = readFile("Tetris (World).gb");
+    for (const char* report : {"TETRIS~2.GB", "Tetris (World).gb"}) {
+        std::string command = std::string(ZUXINV_PATH) + " '" + report + "' >/dev/null 2>&1";
+        EXPECT_NE(std::system(command.c_str()), 0) << report;
+        EXPECT_EQ(readFile("Tetris (World).gb"), cartridge) << report;
+    }
+    std::string command = std::string(ZUXINV_PATH) + " report.txt >/dev/null 2>err.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string report = readFile("report.txt");
+    for (const char* line : {"MYOWN.GB          32768 MINE", "TETRIS~1.GB       32768 TETRIS",
+                             "TETRIS~2.GB       32768 TETRIS", "ZELDA-~1.GB         512"})
+        EXPECT_NE(report.find(line), std::string::npos) << line << " in\n" << report;
+    EXPECT_EQ(readFile("err.txt"), "");  // nothing is left out now
+}
+
+TEST(FindFiles, CountsTheLongNamesThatNoListedNameLeadsTo) {
+    TempFolder folder("findfiles-long");
+    for (const char* name : {"Long Name One.gb", "Long Name Two.GB", "x.y.gb", "Long.txt",
+                             ".hidden long.gb", "SHORT.GB"})
+        writeFile(name, "rom");
+    fs::create_directory("Long Dir.gb");
+    fs::create_symlink("Long Name Two.GB", "LINKED.GB");
+    fs::create_hard_link("x.y.gb", "HARD.GB");
+    long longNames = -1;
+    std::vector<std::string> found = dos::findFiles("*.gb", &longNames);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"HARD.GB", "LINKED.GB", "SHORT.GB"}));
+    EXPECT_EQ(longNames, 1);  // "Long Name One.gb" alone
+    fs::remove("HARD.GB");
+    dos::findFiles("*.gb", &longNames);
+    EXPECT_EQ(longNames, 2);
+}
+
+class LinkedCatalogue : public launchertest::LauncherTest {};
+
+// A link is listed like the file it leads to, and every name the launcher derives from it
+// (section, description file, option file) is its own, beside it: nothing is written through
+// it to the cartridge.
+TEST_F(LinkedCatalogue, ALinkIsAGameOfItsOwnNameAndTheLongNameItsDescription) {
+    writeCart("GAMES/Tetris (World).gb", "TETRIS");
+    writeCart("GAMES/Not Aliased (USA).gb", "NOT");
+    fs::create_symlink("Tetris (World).gb", "GAMES/TETRIS.GB");
+    writeFile("GAMES/TETRIS.DIZ", "Tetris (World)\r\n");
+    writeFile("zuxl.cfg", "zux-dos.exe\r\nGAMES\\\r\n**\r\n");
+    const std::string cartridge = readFile("GAMES/Tetris (World).gb");
+    first = new gbfile{};
+    getcfg();
+    ASSERT_EQ(getgames(), 1);
+    EXPECT_EQ(first->next->gameName.str(), "TETRIS.GB");
+    EXPECT_EQ(first->next->gameDiz[0].str(), "Tetris (World)");
+    EXPECT_EQ(longnames(), 1);
+
+    current = first->next;
+    mainset.volume = "3";
+    savecfg("GAMES\\TETRIS.DAT", 0);
+    savediz();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("GAMES/TETRIS.DAT")));
+    EXPECT_EQ(readFile("zuxl.cfg"),
+              "zux-dos.exe\r\nGAMES\\\r\n*TETRIS.GB\r\nTetris (World)\r\n**\r\n");
+    EXPECT_FALSE(fs::exists("GAMES/TETRIS.DIZ"));
+    EXPECT_TRUE(fs::is_symlink("GAMES/TETRIS.GB"));
+    EXPECT_EQ(readFile("GAMES/Tetris (World).gb"), cartridge);
+}
+
+}  // namespace
