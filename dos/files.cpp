@@ -126,11 +126,11 @@ std::string joinPath(const std::string& dir, std::string_view name) {
 }
 
 // Calls attempt with the host path of dosName until it succeeds: first with the name as written
-// when it needs no mapping of separators (were it there, the mapping would find that very file),
-// then with the mapped name. Saves the directory searches on the common path.
+// when it needs no mapping of separators or drive (were it there, the mapping would find that
+// very file), then with the mapped name. Saves the directory searches on the common path.
 template <class Attempt>
 bool withHostPath(std::string_view dosName, Attempt attempt) {
-    if (dosName.find('\\') == std::string_view::npos) {
+    if (dosName.find('\\') == std::string_view::npos && driveOf(dosName) == 0) {
         if (attempt(std::string(dosName).c_str())) return true;
         if (errno != ENOENT) return false;
     }
@@ -139,10 +139,31 @@ bool withHostPath(std::string_view dosName, Attempt attempt) {
 
 }  // namespace
 
+char driveOf(std::string_view dosName) {
+    if (dosName.size() < 2 || dosName[1] != ':') return 0;
+    char letter = static_cast<char>(dosName[0] & ~0x20);
+    return letter >= 'A' && letter <= 'Z' ? letter : 0;
+}
+
+std::string driveFolder(char letter) {
+    letter = static_cast<char>(letter & ~0x20);
+    if (letter < 'A' || letter > 'Z') return {};
+    const char name[] = {'Z', 'U', 'X', 'L', '_', 'D', 'R', 'I', 'V', 'E', '_', letter, '\0'};
+    const char* folder = std::getenv(name);
+    if (folder && *folder) return folder;
+    return letter == 'C' ? "." : "";
+}
+
 std::string hostPath(std::string_view dosName) {
     bool rooted = !dosName.empty() && (dosName[0] == '\\' || dosName[0] == '/');
     std::string path(rooted ? "/" : "");
     std::size_t i = rooted ? 1 : 0;
+    // A drive's folder is a host path taken as it stands; only what follows "X:" is a DOS name.
+    // A drive that is not mapped is left as written, so that nothing is found on it.
+    if (std::string folder = driveFolder(driveOf(dosName)); !folder.empty()) {
+        path = folder;
+        i = 2;
+    }
     bool missing = false;  // once a component is missing, the rest is kept as written
     while (i <= dosName.size()) {
         std::size_t j = dosName.find_first_of("\\/", i);

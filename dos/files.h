@@ -1,7 +1,8 @@
 // DOS file services on the host file system. Names are DOS names: "\" separates directories
 // (a "/" is taken the same way), and every component is matched without regard to ASCII case
 // when no exact match exists, so ZUXL.CFG, zuxl.cfg and Zuxl.Cfg are one file. A drive prefix
-// such as "C:" is not mapped. A file that is created replaces an existing case-variant.
+// such as "C:" stands for the drive's folder (driveFolder). A file that is created replaces an
+// existing case-variant.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,11 @@ namespace dos {
 // The host path of a DOS name: each existing component found as it is or, failing that, by
 // case-insensitive match; components that do not exist are kept as written.
 std::string hostPath(std::string_view dosName);
+// The host folder of a DOS drive (its letter in either case): $ZUXL_DRIVE_<letter> when set and
+// not empty, else for C: the launcher's folder "."; empty when the drive is not mapped.
+std::string driveFolder(char letter);
+// The drive letter, in upper case, that a DOS name starts with ("C:\ZUX" gives 'C'), or 0.
+char driveOf(std::string_view dosName);
 // 1-style existence test: true for a file or a directory.
 bool exists(std::string_view dosName);
 // Renames; an existing target is not replaced. False on failure.

@@ -7,6 +7,7 @@
 #include "dos/command.h"
 #include "dos/console.h"
 #include "dos/files.h"
+#include "launcher/dosroad.h"
 #include "launcher/zl_scrn.h"
 #include "launcher/zuxl.h"
 
@@ -38,9 +39,14 @@ void cantRun() {
 }  // namespace
 
 void runzux() {
+    // A DOS program runs under DOSBox; a run that cannot be is refused before any file moves.
+    const bool dosProgram = dosemulator();
+    if (!runnable(dosProgram)) return;
     const Text<120> cfgName = newname(exeName, "cfg");
     const Text<120> backupName = newname(exeName, "gfc");
 
+    // The user's file comes back under the name it has, whatever the case of cfgName.
+    const std::string userName = dos::hostPath(cfgName);
     abox("Saving config...");
     // An existing backup is the user's file from an interrupted run: never overwrite it.
     if (!fileExists(backupName) && fileExists(cfgName)) dos::renameFile(cfgName, backupName);
@@ -48,11 +54,15 @@ void runzux() {
 
     abox("Running ZUX-DOS!");
     dos::gotoxy(1, 24);
-    dos::RunResult result = dos::runProgram(exeName, emulatorArgs(), "y\n");
-    if (!result.started) cantRun();
+    if (dosProgram) {
+        rundos();
+    } else {
+        dos::RunResult result = dos::runProgram(exeName, emulatorArgs(), "y\n");
+        if (!result.started) cantRun();
+    }
 
     dos::removeFile(cfgName);
-    if (fileExists(backupName)) dos::renameFile(backupName, cfgName);
+    if (fileExists(backupName)) dos::renameFile(backupName, userName);
 
     dos::flushKeys();
     bkscreen();

@@ -1,0 +1,203 @@
+#include "dos/dosbox.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "dos/command.h"
+#include "dos/files.h"
+
+namespace dos {
+namespace {
+
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool endsWith(std::string_view name, std::string_view ext) {
+    if (name.size() < ext.size()) return false;
+    std::string_view tail = name.substr(name.size() - ext.size());
+    for (std::size_t i = 0; i < ext.size(); ++i)
+        if (upper(tail[i]) != ext[i]) return false;
+    return true;
+}
+
+std::string realFolder(const std::string& folder) {
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (!real) return {};
+    std::string result = real;
+    std::free(real);
+    return result;
+}
+
+// The DOS name of the launcher's folder on one of the drives ("C:\" or "C:\ZUX"), or empty when
+// it lies on none, or below a folder whose name DOS cannot say.
+std::string currentDosFolder(const std::vector<DosDrive>& drives) {
+    std::string here = realFolder(".");
+    for (const DosDrive& drive : drives) {
+        const std::string& root = drive.folder;
+        bool below = here == root || root == "/" ||
+                     (here.size() > root.size() && here.compare(0, root.size(), root) == 0 &&
+                      here[root.size()] == '/');
+        if (!below) continue;
+        std::string dosFolder = std::string(1, drive.letter) + ":\\";
+        std::string_view rest = std::string_view(here).substr(root == "/" ? 1 : root.size());
+        bool sayable = true;
+        while (!rest.empty()) {
+            if (rest[0] == '/') rest.remove_prefix(1);
+            std::string_view name = rest.substr(0, rest.find('/'));
+            rest.remove_prefix(name.size());
+            if (!isDosName(name) || name.find_first_of(" \"<>|") != std::string_view::npos)
+                sayable = false;
+            if (dosFolder.back() != '\\') dosFolder += '\\';
+            dosFolder += name;
+        }
+        if (sayable) return dosFolder;
+    }
+    return {};
+}
+
+// The drives of the mapping, C: first, with their folders made absolute for DOSBox.
+bool mappedDrives(std::vector<DosDrive>& drives, std::string& error) {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        std::string folder = driveFolder(letter);
+        if (folder.empty()) continue;
+        std::string real = realFolder(folder);
+        if (real.empty() || !mountable(real)) {
+            error = std::string("drive ") + letter + ": has no usable folder " + folder;
+            return false;
+        }
+        DosDrive drive{letter, real};
+        if (letter == 'C')
+            drives.insert(drives.begin(), drive);
+        else
+            drives.push_back(drive);
+    }
+    return true;
+}
+
+// A letter none of the drives has, from Y down (Z: is DOSBox's own).
+char freeLetter(const std::vector<DosDrive>& drives) {
+    for (char letter = 'Y'; letter >= 'D'; --letter) {
+        bool taken = false;
+        for (const DosDrive& drive : drives) taken = taken || drive.letter == letter;
+        if (!taken) return letter;
+    }
+    return 0;
+}
+
+// A private folder for the run's own files, removed with them when the run is over.
+class RunFolder {
+   public:
+    RunFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zuxl-dosbox-XXXXXX";
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~RunFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+   private:
+    std::string path_;
+};
+
+}  // namespace
+
+bool isDosProgram(std::string_view name, std::string_view firstBytes) {
+    std::string_view magic = firstBytes.substr(0, 2);
+    return magic == "MZ" || magic == "ZM" || endsWith(name, ".COM") || endsWith(name, ".BAT");
+}
+
+bool isDosProgram(std::string_view dosName) {
+    char head[2] = {};
+    std::size_t got = 0;
+    InFile file;
+    if (file.open(dosName, false)) got = file.read(head, sizeof head);
+    return isDosProgram(dosName, std::string_view(head, got));
+}
+
+bool mountable(std::string_view folder) {
+    for (unsigned char c : folder)
+        if (c == '"' || c < 0x20 || c == 0x7F) return false;
+    return !folder.empty();
+}
+
+std::vector<std::string> dosboxArgs(const std::vector<DosDrive>& drives,
+                                    std::string_view currentDir, std::string_view commandLine,
+                                    std::string_view inputFile, std::string_view doneFile) {
+    std::vector<std::string> args;
+    auto command = [&](std::string text) {
+        args.emplace_back("-c");
+        args.push_back(std::move(text));
+    };
+    // The user's own DOSBox configuration may mount these letters already; ours must hold.
+    for (const DosDrive& drive : drives) {
+        command(std::string("mount -u ") + drive.letter);
+        command(std::string("mount ") + drive.letter + " \"" + drive.folder + "\"");
+    }
+    command(std::string(currentDir.substr(0, 2)));
+    if (currentDir.size() > 3) command("cd " + std::string(currentDir.substr(2)));
+    command(std::string(commandLine) + " <" + std::string(inputFile) + " >NUL");
+    command("echo done>" + std::string(doneFile));
+    // DOSBox 0.74 honours -exit only for a program named on its own command line.
+    command("exit");
+    return args;
+}
+
+std::string dosboxName() {
+    const char* name = std::getenv("ZUXL_DOSBOX");
+    return name && *name ? name : "dosbox";
+}
+
+DosRun runDosbox(std::string_view commandLine) {
+    DosRun run;
+    const std::string name = dosboxName();
+    const std::string program = findProgram(name);
+    if (program.empty()) {
+        run.error = name + " is not installed";
+        return run;
+    }
+    std::vector<DosDrive> drives;
+    if (!mappedDrives(drives, run.error)) return run;
+    const std::string currentDir = currentDosFolder(drives);
+    if (currentDir.empty()) {
+        run.error = "the launcher's folder is on no DOS drive";
+        return run;
+    }
+    const char own = freeLetter(drives);
+    RunFolder folder;
+    if (own == 0 || folder.path().empty() || !mountable(folder.path())) {
+        run.error = "no private folder for DOSBox";
+        return run;
+    }
+    // DOS reads the line y from a file: DOSBox's shell carries no pipe.
+    if (!(std::ofstream(folder.path() + "/Y.TXT", std::ios::binary) << "y\r\n")) {
+        run.error = "no private folder for DOSBox";
+        return run;
+    }
+    drives.push_back({own, folder.path()});
+    const std::string ownDrive = std::string(1, own) + ":\\";
+    std::vector<std::string> args =
+        dosboxArgs(drives, currentDir, commandLine, ownDrive + "Y.TXT", ownDrive + "DONE.TXT");
+    RunResult result = runProgram(program, args, "");
+    // DOSBox that cannot start (no display, say) still ends with status 0; only the mark its
+    // shell leaves after the command line tells that the line was run.
+    run.ran = result.started && std::filesystem::exists(folder.path() + "/DONE.TXT");
+    if (!result.started)
+        run.error = name + ": " + result.error;
+    else if (!run.ran)
+        run.error = name + " ended before the program did";
+    return run;
+}
+
+}  // namespace dos

@@ -1,0 +1,50 @@
+// The DOS command interpreter for DOS programs: DOSBox. The launcher's drives are mounted as
+// DOSBox drives, the command line runs in DOSBox's shell with its standard input from a file and
+// its standard output to NUL, and DOSBox closes when the program has ended.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// The most a command tail (what follows the program's name) may hold through the interpreter.
+inline constexpr std::size_t dosTailMax = 123;
+
+// True for a DOS program: first bytes "MZ" or "ZM", or a name ending in .COM or .BAT (any case).
+bool isDosProgram(std::string_view name, std::string_view firstBytes);
+// The same for the file of that DOS name, reading its first two bytes.
+bool isDosProgram(std::string_view dosName);
+
+// One DOSBox drive: its letter (upper case) and its host folder.
+struct DosDrive {
+    char letter;
+    std::string folder;
+};
+
+// True when DOSBox's mount can name the folder: no double quote, no control byte.
+bool mountable(std::string_view folder);
+// DOSBox's arguments: each drive unmounted and mounted (the folder quoted), currentDir (such as
+// "C:\" or "C:\ZUX") made current, commandLine run with "<inputFile >NUL", doneFile written
+// after it, then DOSBox closed. Every folder must be mountable.
+std::vector<std::string> dosboxArgs(const std::vector<DosDrive>& drives,
+                                    std::string_view currentDir, std::string_view commandLine,
+                                    std::string_view inputFile, std::string_view doneFile);
+
+// The DOSBox to run: $ZUXL_DOSBOX when set, else "dosbox".
+std::string dosboxName();
+
+// What became of a run under DOSBox.
+struct DosRun {
+    bool ran = false;   // DOSBox ran the command line to its end
+    std::string error;  // else why not, in a few words
+};
+
+// Runs a DOS command line under DOSBox with the line y on its standard input. The drives are
+// the mapped ones (driveFolder); the launcher's folder must lie on one of them. The line y is a
+// file in a private temporary folder, mounted as a drive of its own and removed afterwards.
+DosRun runDosbox(std::string_view commandLine);
+
+}  // namespace dos

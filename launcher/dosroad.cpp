@@ -1,0 +1,76 @@
+// The emulator's road through DOSBox: the command line DOS would have run, with the launcher's
+// arguments and the cartridge as DOS names, within the limits DOS set.
+#include "launcher/dosroad.h"
+
+#include <string_view>
+
+#include "dos/dosbox.h"
+#include "dos/files.h"
+#include "launcher/zl_scrn.h"
+#include "launcher/zuxl.h"
+
+namespace {
+
+// What follows the program's name: the launcher's arguments, then the cartridge.
+Text<400> commandTail() {
+    Text<400> tail = exePass;
+    tail += gamePath;
+    tail += current->gameName;
+    return tail;
+}
+
+// A name whose drive letter has no folder cannot mean anything, to us or inside DOS.
+bool driveMapped(std::string_view name) {
+    char letter = dos::driveOf(name);
+    if (letter == 0 || !dos::driveFolder(letter).empty()) return true;
+    Text<80> first = "Drive ";
+    first += std::string_view(&letter, 1);
+    first += ": of ";
+    first += name;
+    Text<80> second = "is not mapped: set ZUXL_DRIVE_";
+    second += std::string_view(&letter, 1);
+    second += " to its folder.";
+    alertbox({first, second});
+    return false;
+}
+
+// DOS's shell would take these as redirections or a pipe, and a control byte ends the line:
+// either would run something else than the emulator's command line.
+bool plainLine(std::string_view line) {
+    for (unsigned char c : line)
+        if (c == '<' || c == '>' || c == '|' || c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+}  // namespace
+
+bool dosemulator() {
+    return dos::isDosProgram(exeName);
+}
+
+bool runnable(bool dos) {
+    if (!driveMapped(exeName) || !driveMapped(gamePath)) return false;
+    if (!dos) return true;
+    const Text<400> tail = commandTail();
+    if (tail.size() > dos::dosTailMax) {
+        alertbox({"The command line is too long for DOS:",
+                  "at most 123 characters may follow the emulator's name."});
+        return false;
+    }
+    if (!plainLine(exeName) || !plainLine(tail)) {
+        alertbox({"The command line holds < > | or a control character,",
+                  "which DOS would not pass to the emulator."});
+        return false;
+    }
+    return true;
+}
+
+void rundos() {
+    Text<480> line = exeName;
+    line += commandTail();
+    dos::DosRun run = dos::runDosbox(line);
+    if (run.ran) return;
+    Text<120> first = "Can't run ";
+    first += exeName;
+    alertbox({first, run.error});
+}

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The DOS road in a real terminal with the real DOSBox, headless: zuxl, started with two
+# arguments in a folder whose name holds a blank, runs a DOS program of our own (assembled from
+# tests/dos/recorder.asm) with a code switched on. The program records its command tail, what
+# it read on its standard input and the option file beside it; the record is checked byte for
+# byte, the user's option file is back under its own name, and nothing is left behind in the
+# folder or in the temporary folder. A second run maps C: to a folder above the launcher's, and
+# zuxl.cfg names everything with the drive letter.
+set -euo pipefail
+: "${ZUXL:?ZUXL names the zuxl binary}"
+dosbox=${ZUXL_DOSBOX:-dosbox}
+if ! command -v "$dosbox" >/dev/null; then
+    echo "SKIP: $dosbox is not installed (Debian package dosbox)"
+    exit 77
+fi
+if [ ! -f "${RECORDER:-}" ]; then
+    echo "SKIP: the DOS test program was not built (nasm is missing: Debian package nasm)"
+    exit 77
+fi
+# shellcheck source=lib/tmux.bash
+source "$(dirname "$0")/lib/tmux.bash"
+
+# One run: the launcher in folder dir, whose zuxl.cfg names the program and the cartridges by
+# the prefix; the record must show the tail.
+run_case() {
+    local dir=$1 prefix=$2 tail=$3 before after
+    mkdir -p "$dir/EMU" "$dir/CARTS" "$work/home" "$work/tmp"
+    cp "$RECORDER" "$dir/EMU/RECORDER.EXE"
+    printf -- '-vp 500\r\n' >"$dir/EMU/RECORDER.CFG"
+    head -c 32768 /dev/zero >"$dir/CARTS/TETRIS.GB"
+    printf '%sEMU\\RECORDER.EXE\r\n%sCARTS\\\r\n*TETRIS.GB\r\n!GG codes\r\nABC-DEF Lives\r\n**\r\n' \
+        "$prefix" "$prefix" >"$dir/zuxl.cfg"
+    listing() { (cd "$dir" && find . | LC_ALL=C sort); }
+    before=$(listing)
+
+    session "$dir" "env HOME='$work/home' TMPDIR='$work/tmp' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ${ZUXL_DRIVE_C:+ZUXL_DRIVE_C='$ZUXL_DRIVE_C'} '$ZUXL' A B"
+    past_title
+    keys Enter
+    wait_for "[CR] = GG Code Menu"
+    keys Enter
+    wait_for "[0] ( ) ABC-DEF     Lives"
+    keys 0
+    wait_for "[0] (√) ABC-DEF     Lives"
+    local started
+    started=$(date +%s%N)
+    keys Enter
+    wait_file "$dir/EMU/RECORDER.REC" "the DOS program did not run under DOSBox"
+    wait_for "Game Genie" gone
+    wait_for "Zuxwell Carts (*.GB)"
+    echo "$case: DOSBox ran for $((($(date +%s%N) - started) / 1000000)) ms"
+
+    cmp -s "$dir/EMU/RECORDER.REC" \
+        <(printf 'tail[%s]\r\nstdin[y\r\n]\r\ncfg[-vp 500\r\n-cheat ABC-DEF\r\n]\r\n' "$tail") ||
+        fail "the record holds $(od -c "$dir/EMU/RECORDER.REC")"
+    cmp -s "$dir/EMU/RECORDER.CFG" <(printf -- '-vp 500\r\n') ||
+        fail "the user's option file is not back as RECORDER.CFG: $(ls "$dir/EMU")"
+    after=$(listing)
+    [ "$after" = "$(printf '%s\n' "$before" ./EMU/RECORDER.REC | LC_ALL=C sort)" ] ||
+        fail "the folder changed: $(diff <(echo "$before") <(echo "$after"))"
+    [ -z "$(ls -A "$work/tmp")" ] || fail "left in the temporary folder: $(ls -A "$work/tmp")"
+    leave
+}
+
+case="the launcher's folder as C:, a blank in its name"
+ZUXL_DRIVE_C='' run_case "$work/my games" "" ' A B CARTS\TETRIS.GB'
+case="C: mapped to a folder above the launcher's, names with the drive letter"
+ZUXL_DRIVE_C="$work/dos c" run_case "$work/dos c/ZUX" 'C:\ZUX\' ' A B C:\ZUX\CARTS\TETRIS.GB'
+echo "the DOS road: ok"

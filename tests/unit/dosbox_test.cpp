@@ -1,0 +1,126 @@
+// The DOS road's pure parts: which programs are DOS programs, the drive mapping and the
+// arguments that make DOSBox run one command line and close.
+#include "dos/dosbox.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "dos/files.h"
+
+namespace {
+
+TEST(DosProgram, IsKnownByItsFirstBytesOrItsExtension) {
+    struct Case {
+        const char* name;
+        std::string head;
+        bool dos;
+    };
+    const std::vector<Case> cases = {
+        {"ZUX-DOS.EXE", "MZ\x90\x00", true},
+        {"zux-dos.exe", "ZM\x90\x00", true},
+        {"GAME", "MZ", true},  // the bytes count, not the name
+        {"ZUX.COM", "\xB4\x09", true},
+        {"zux.com", "", true},
+        {"EMU\\Start.Bat", "@echo off", true},
+        {"zux-dos.exe", "\x7F\x45LF\x02\x01", false},  // \x45 is E
+        {"zux-dos.exe", "#!/bin/sh\n", false},
+        {"ZUX.EXE", "M", false},
+        {"ZUX.COMX", "", false},
+        {"COM", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dos::isDosProgram(c.name, c.head), c.dos) << c.name << " \"" << c.head << '"';
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class EnvVar {
+   public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        const char* old = ::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvVar() {
+        if (had_)
+            ::setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+
+   private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
+TEST(DriveMapping, CIsTheLaunchersFolderUnlessNamedOtherDrivesOnlyWhenNamed) {
+    EnvVar c("ZUXL_DRIVE_C", nullptr), d("ZUXL_DRIVE_D", "/srv/dos d"), e("ZUXL_DRIVE_E", "");
+    EXPECT_EQ(dos::driveFolder('C'), ".");
+    EXPECT_EQ(dos::driveFolder('c'), ".");
+    EXPECT_EQ(dos::driveFolder('D'), "/srv/dos d");
+    EXPECT_EQ(dos::driveFolder('E'), "");  // empty is not a folder
+    EXPECT_EQ(dos::driveFolder('F'), "");
+    EXPECT_EQ(dos::driveFolder(0), "");
+    // Only the part after the drive is a DOS name; the folder is taken as it stands.
+    EXPECT_EQ(dos::hostPath("C:\\NO\\SUCH.EXE"), "./NO/SUCH.EXE");
+    EXPECT_EQ(dos::hostPath("c:NOSUCH.EXE"), "./NOSUCH.EXE");
+    EXPECT_EQ(dos::hostPath("D:\\NO\\SUCH.EXE"), "/srv/dos d/NO/SUCH.EXE");
+    EXPECT_EQ(dos::hostPath("F:\\X.EXE"), "F:/X.EXE");  // unmapped: nothing is found there
+    EnvVar other("ZUXL_DRIVE_C", "/home/u/dos\\c");
+    EXPECT_EQ(dos::hostPath("C:\\ZUX\\ZUX-DOS.EXE"), "/home/u/dos\\c/ZUX/ZUX-DOS.EXE");
+    EXPECT_EQ(dos::driveOf("1:\\X"), 0);
+    EXPECT_EQ(dos::driveOf("EMU\\X"), 0);
+}
+
+std::vector<std::string> commands(std::vector<std::string> args) {
+    // Every argument but the pairs' "-c" is checked; the pairs themselves are checked here.
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        EXPECT_EQ(args[i], "-c") << "argument " << i;
+        if (i + 1 < args.size()) texts.push_back(args[i + 1]);
+    }
+    return texts;
+}
+
+TEST(DosboxArgs, MountTheDrivesQuotedRunTheLineAndClose) {
+    struct Case {
+        const char* what;
+        std::vector<dos::DosDrive> drives;
+        const char* currentDir;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"the launcher's folder as C:, with a blank in a folder name",
+         {{'C', "/home/u/my games"}, {'Y', "/tmp/zuxl-dosbox-ab12"}},
+         "C:\\",
+         {"mount -u C", "mount C \"/home/u/my games\"", "mount -u Y",
+          "mount Y \"/tmp/zuxl-dosbox-ab12\"",
+          "C:", "EMU\\ZUX-DOS.EXE A B CARTS\\TETRIS.GB <Y:\\Y.TXT >NUL", "echo done>Y:\\DONE.TXT",
+          "exit"}},
+        {"a mapped C: above the launcher's folder, and a second drive",
+         {{'C', "/home/u/dos"}, {'D', "/mnt/cd rom"}, {'Y', "/tmp/t"}},
+         "C:\\ZUX",
+         {"mount -u C", "mount C \"/home/u/dos\"", "mount -u D", "mount D \"/mnt/cd rom\"",
+          "mount -u Y", "mount Y \"/tmp/t\"", "C:", "cd \\ZUX",
+          "EMU\\ZUX-DOS.EXE A B CARTS\\TETRIS.GB <Y:\\Y.TXT >NUL", "echo done>Y:\\DONE.TXT",
+          "exit"}},
+    };
+    for (const Case& c : cases) {
+        auto args = dos::dosboxArgs(c.drives, c.currentDir, "EMU\\ZUX-DOS.EXE A B CARTS\\TETRIS.GB",
+                                    "Y:\\Y.TXT", "Y:\\DONE.TXT");
+        EXPECT_EQ(args.size() % 2, 0u) << c.what;
+        EXPECT_EQ(commands(args), c.expected) << c.what;
+    }
+    EXPECT_TRUE(dos::mountable("/home/u/my games"));
+    EXPECT_FALSE(dos::mountable("/home/u/say \"hi\""));
+    EXPECT_FALSE(dos::mountable("/home/u/line\nend"));
+    EXPECT_FALSE(dos::mountable(""));
+}
+
+}  // namespace
