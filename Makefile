@@ -7,8 +7,12 @@ CMAKE_FLAGS ?=
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
+# Flags given on the command line reach an existing build folder too (cmake runs again); they
+# stay in its cache for later runs, as with any cmake -D.
+$(BUILD)/CMakeCache.txt: $(if $(strip $(CMAKE_FLAGS)),FORCE)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+FORCE:
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)

@@ -25,8 +25,9 @@ zuxl_pids() {
 }
 
 # A fresh folder with two cartridges, a launcher file, the user's option file and an emulator
-# that notes whether the user's file was aside when it ended. It sleeps for $1 seconds and
-# ignores hang-ups, as a program may that has work to finish.
+# that notes whether the user's file was aside when it ended. With "hold" it runs until the
+# script creates the file "release"; it ignores hang-ups, as a program may that has work to
+# finish.
 folder() {
     work="$root/$case"
     mkdir -p "$work"
@@ -38,7 +39,7 @@ folder() {
 #!/bin/sh
 trap '' HUP
 echo started >started
-sleep ${1:-0}
+$(if [ "${1:-}" = hold ]; then hold_until release; fi)
 [ -f zux-dos.gfc ] && echo aside > aside.txt
 touch ended
 EOF
@@ -128,14 +129,15 @@ for sig in HUP TERM; do
     expect_files edited
 done
 
+# zuxl, given half a second to end wrongly, still waits; once the emulator is let go, it ends.
 case="SIGTERM during an emulator run"
-folder 2
+folder hold
 start keep
 run_emulator
 kill -TERM "$pid"
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "zuxl did not wait for the emulator"
-[ -e "$work/ended" ] && fail "the emulator ended too early for the test"
+touch "$work/release"
 wait_gone "$pid" 5 zuxl
 [ -e "$work/ended" ] || fail "zuxl ended before the emulator"
 [ "$(cat "$work/aside.txt" 2>/dev/null)" = aside ] || fail "the user's file was put back during the run"
@@ -152,13 +154,14 @@ wait_gone "$pid" 2 zuxl
 expect_files edited
 
 case="terminal gone during an emulator run"
-folder 2
+folder hold
 start
 edit_description
 run_emulator in-submenu
 tm kill-pane -t "$pane"
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "zuxl did not wait for the emulator"
+touch "$work/release"
 wait_gone "$pid" 5 zuxl
 [ -e "$work/ended" ] || fail "zuxl ended before the emulator"
 [ "$(cat "$work/aside.txt" 2>/dev/null)" = aside ] || fail "the user's file was put back during the run"

@@ -61,6 +61,12 @@ session() {
 # shellcheck disable=SC2034  # used by the scripts that source this file
 note_pid="sh -c 'echo \$\$ > pid; exec \"\$@\"' sh"
 
+# Shell code for a stand-in program of a script (sh, not bash): waits until the file exists in
+# its folder, so that the script, which creates the file, decides when the stand-in goes on. A
+# script that failed before then leaves it waiting 20 s at most.
+# shellcheck disable=SC2016  # expanded by the stand-in
+hold_until() { printf 'i=0; while [ ! -e %s ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done\n' "$1"; }
+
 # Polls until the command succeeds; 10 s at most, then fails, saying what it waited for.
 poll() {
     local what=$1

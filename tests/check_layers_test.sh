@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# check_layers.sh on a tree of its own: each line of the table below, under launcher/,
+# inventory/ or alias/, is listed or not as its mark says; code under dos/ is never listed.
+set -euo pipefail
+check="$(dirname "$0")/check_layers.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work"/{launcher,inventory,alias/sub,dos}
+
+# flag|file|line: "x" for a line the check must list, "-" for one it must pass.
+cases='x|launcher/a.cpp|#include <unistd.h>
+x|launcher/a.cpp|#include <sys/stat.h>
+x|launcher/a.cpp|#  include <ncursesw/ncurses.h>
+x|launcher/a.cpp|#include <curses.h>
+x|launcher/a.cpp|#include <term.h>
+x|launcher/a.cpp|#include <csignal>
+x|launcher/a.h|  #include "fcntl.h"
+x|inventory/b.cpp|#include <dirent.h>
+x|inventory/b.cpp|#include <spawn.h>
+x|alias/sub/c.cpp|#include <termios.h>
+x|alias/sub/c.cpp|#include <poll.h>
+-|launcher/a.cpp|#include <string>
+-|launcher/a.cpp|#include <regex>
+-|launcher/a.cpp|#include <cstdio>
+-|launcher/a.cpp|#include <format>
+-|launcher/a.cpp|#include "dos/files.h"
+-|launcher/a.cpp|#include "launcher/term.h.txt"
+-|launcher/a.cpp|// #include <unistd.h> moved into dos/
+-|inventory/b.cpp|#include <stdio.h>
+-|dos/d.cpp|#include <unistd.h>'
+expected=()
+while IFS='|' read -r flag file text; do
+    printf '%s\n' "$text" >>"$work/$file"
+    if [ "$flag" = x ]; then
+        expected+=("$file:$(wc -l <"$work/$file"): $text")
+    fi
+done <<<"$cases"
+
+status=0
+out=$(bash "$check" "$work") || status=$?
+[ $status = 1 ] || { echo "FAIL: status $status, not 1; the check said:"; echo "$out"; exit 1; }
+listed=$(grep -v '^check_layers:' <<<"$out" | sort)
+want=$(printf '%s\n' "${expected[@]}" | sort)
+[ "$listed" = "$want" ] || {
+    diff <(echo "$want") <(echo "$listed") | sed -n 's/^</FAIL: missed:/p; s/^>/FAIL: wrongly listed:/p'
+    exit 1
+}
+
+# A clean tree passes.
+rm -rf "$work"/{launcher,inventory,alias}/*
+printf '#include <string>\n' >"$work/launcher/a.cpp"
+out=$(bash "$check" "$work") || { echo "FAIL: a clean tree fails: $out"; exit 1; }
+echo "check_layers: ok"
