@@ -216,7 +216,7 @@ std::string findProgram(std::string_view program) {
 }
 
 RunResult runProgram(std::string_view program, const std::vector<std::string>& args,
-                     std::string_view stdinText) {
+                     std::string_view stdinText, bool withOutput) {
     RunResult result;
     std::string path = findProgram(program);
     if (path.empty()) {
@@ -238,8 +238,11 @@ RunResult runProgram(std::string_view program, const std::vector<std::string>& a
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     int errFd = stderrFile();
+    if (errFd >= 0 && withOutput)
+        posix_spawn_file_actions_adddup2(&actions, errFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     if (errFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
     else

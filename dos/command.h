@@ -23,12 +23,13 @@ struct RunResult {
 // Empty when nothing executable is found.
 std::string findProgram(std::string_view program);
 
-// Runs program with args; stdinText is its standard input, its standard output is discarded,
-// its standard error goes to a private file whose last line comes back in the result; it
-// inherits no other descriptor. The console leaves full-screen mode for the run, takes it up
-// again afterwards and repaints the whole screen. Waits for the program to end.
+// Runs program with args; stdinText is its standard input, its standard output is discarded
+// (with withOutput it goes where its standard error goes), its standard error goes to a private
+// file whose last line comes back in the result; it inherits no other descriptor. The console
+// leaves full-screen mode for the run, takes it up again afterwards and repaints the whole screen.
+// Waits for the program to end.
 RunResult runProgram(std::string_view program, const std::vector<std::string>& args,
-                     std::string_view stdinText);
+                     std::string_view stdinText, bool withOutput = false);
 
 // The name of a signal ("SIGSEGV"), or its number when it has none.
 std::string signalName(int sig);

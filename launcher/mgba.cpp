@@ -149,8 +149,10 @@ std::string mgbaCheats(const gbfile& game) {
 std::vector<std::string> mgbaArgs(const settings& s, const std::vector<std::string>& launcherArgs,
                                   std::string_view cheatsFile, std::string_view cartridge) {
     std::vector<std::string> args = launcherArgs;
-    args.emplace_back("-c");
-    args.emplace_back(cheatsFile);
+    if (!cheatsFile.empty()) {
+        args.emplace_back("-c");
+        args.emplace_back(cheatsFile);
+    }
     palette(args, s);
     sound(args, s);
     display(args, s);

@@ -21,7 +21,8 @@ std::optional<std::uint32_t> colourRGB(std::string_view value);
 // by the code's description.
 std::string mgbaCheats(const gbfile& game);
 
-// mGBA's arguments: launcherArgs, then -c cheatsFile, then the options of s that mGBA has a
-// counterpart for and that differ from the built-in defaults, then "--" and the cartridge.
+// mGBA's arguments: launcherArgs, then -c cheatsFile (unless it is empty), then the options of
+// s that mGBA has a counterpart for and that differ from the built-in defaults, then "--" and
+// the cartridge.
 std::vector<std::string> mgbaArgs(const settings& s, const std::vector<std::string>& launcherArgs,
                                   std::string_view cheatsFile, std::string_view cartridge);

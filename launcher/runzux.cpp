@@ -58,13 +58,13 @@ void failedRun(const dos::RunResult& result) {
                           ? " was ended by " + dos::signalName(result.signal)
                           : " ended with exit status " + std::to_string(result.status);
     std::string said =
-        result.lastError.empty() ? "(nothing on its standard error)" : result.lastError;
+        result.lastError.empty() ? "(it left no message)" : result.lastError;
     alertbox({exeName.str() + how, said});
 }
 
-void runAndReport(const std::vector<std::string>& args) {
+void runAndReport(const std::vector<std::string>& args, bool withOutput = false) {
     dos::gotoxy(1, 24);
-    dos::RunResult result = dos::runProgram(exeName, args, "y\n");
+    dos::RunResult result = dos::runProgram(exeName, args, "y\n", withOutput);
     if (!result.started)
         cantRun();
     else if (result.failed())
@@ -96,17 +96,22 @@ void runWithOptionFile() {
 }
 
 // The mGBA adapter: the codes in a cheats file and the options on the command line, both
-// from a folder of the run's own that goes with it.
+// from a folder of the run's own that goes with it. Without codes mGBA gets no cheats file at
+// all: mGBA 0.10 aborts at its exit whenever it was given one, and a box after every run would
+// cry wolf.
 void runMgba() {
     abox("Saving config...");
     const char* cheatsName = "codes.cheats";
+    const std::string cheats = mgbaCheats(*current);
     dos::RunFolder folder;
-    if (!folder.create() || !folder.writeFile(cheatsName, mgbaCheats(*current))) {
+    if (!folder.create() || (!cheats.empty() && !folder.writeFile(cheatsName, cheats))) {
         writefailed(folder.path(cheatsName), folder.reason(), "The game was not run.");
         return;
     }
+    const std::string cheatsFile = cheats.empty() ? std::string() : folder.path(cheatsName);
     abox("Running mGBA!");
-    runAndReport(mgbaArgs(mainset, passWords(), folder.path(cheatsName), cartridgePath()));
+    // mGBA says why it refused a cartridge on its standard output.
+    runAndReport(mgbaArgs(mainset, passWords(), cheatsFile, cartridgePath()), true);
 }
 
 }  // namespace
