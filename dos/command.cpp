@@ -173,7 +173,8 @@ bool RunFolder::create() {
 }
 
 std::string RunFolder::path(std::string_view name) const {
-    return dir_ + "/" + std::string(name);
+    // Before the folder exists, its pattern, so that a message can still say where.
+    return (dir_.empty() ? tempDir() + "/zuxl-run.XXXXXX" : dir_) + "/" + std::string(name);
 }
 
 bool RunFolder::writeFile(std::string_view name, std::string_view bytes) {

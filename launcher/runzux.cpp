@@ -57,14 +57,17 @@ void failedRun(const dos::RunResult& result) {
     std::string how = result.signal != 0
                           ? " was ended by " + dos::signalName(result.signal)
                           : " ended with exit status " + std::to_string(result.status);
-    std::string said =
-        result.lastError.empty() ? "(it left no message)" : result.lastError;
+    std::string said = result.lastError.empty() ? "(it left no message)" : result.lastError;
     alertbox({exeName.str() + how, said});
 }
 
-void runAndReport(const std::vector<std::string>& args, bool withOutput = false) {
+dos::RunResult runEmulator(const std::vector<std::string>& args, bool withOutput = false) {
     dos::gotoxy(1, 24);
-    dos::RunResult result = dos::runProgram(exeName, args, "y\n", withOutput);
+    return dos::runProgram(exeName, args, "y\n", withOutput);
+}
+
+// Shown only once the files of the run are put back, so that nothing hangs on a box.
+void report(const dos::RunResult& result) {
     if (!result.started)
         cantRun();
     else if (result.failed())
@@ -89,10 +92,11 @@ void runWithOptionFile() {
     }
 
     abox("Running ZUX-DOS!");
-    runAndReport(emulatorArgs());
+    dos::RunResult result = runEmulator(emulatorArgs());
 
     dos::removeFile(cfgName);
     if (fileExists(backupName)) dos::renameFile(backupName, cfgName);
+    report(result);
 }
 
 // The mGBA adapter: the codes in a cheats file and the options on the command line, both
@@ -101,17 +105,21 @@ void runWithOptionFile() {
 // cry wolf.
 void runMgba() {
     abox("Saving config...");
-    const char* cheatsName = "codes.cheats";
-    const std::string cheats = mgbaCheats(*current);
-    dos::RunFolder folder;
-    if (!folder.create() || (!cheats.empty() && !folder.writeFile(cheatsName, cheats))) {
-        writefailed(folder.path(cheatsName), folder.reason(), "The game was not run.");
-        return;
+    dos::RunResult result;
+    {
+        const char* cheatsName = "codes.cheats";
+        const std::string cheats = mgbaCheats(*current);
+        dos::RunFolder folder;
+        if (!folder.create() || (!cheats.empty() && !folder.writeFile(cheatsName, cheats))) {
+            writefailed(folder.path(cheatsName), folder.reason(), "The game was not run.");
+            return;
+        }
+        const std::string cheatsFile = cheats.empty() ? std::string() : folder.path(cheatsName);
+        abox("Running mGBA!");
+        // mGBA says why it refused a cartridge on its standard output.
+        result = runEmulator(mgbaArgs(mainset, passWords(), cheatsFile, cartridgePath()), true);
     }
-    const std::string cheatsFile = cheats.empty() ? std::string() : folder.path(cheatsName);
-    abox("Running mGBA!");
-    // mGBA says why it refused a cartridge on its standard output.
-    runAndReport(mgbaArgs(mainset, passWords(), cheatsFile, cartridgePath()), true);
+    report(result);
 }
 
 }  // namespace
