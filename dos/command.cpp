@@ -1,23 +1,43 @@
 #include "dos/command.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 
 #include "dos/backend.h"
 #include "dos/console.h"
+#include "dos/cp437.h"
 #include "dos/files.h"
 #include "dos/mouse.h"
 
 extern char** environ;
+
+#if defined(__GLIBC__) && defined(__GLIBC_PREREQ)
+#if __GLIBC_PREREQ(2, 34)
+#define ZUX_HAVE_CLOSEFROM 1
+#endif
+#if __GLIBC_PREREQ(2, 32)
+#define ZUX_HAVE_SIGABBREV 1
+#endif
+#endif
+#ifndef ZUX_HAVE_CLOSEFROM
+#define ZUX_HAVE_CLOSEFROM 0
+#endif
+#ifndef ZUX_HAVE_SIGABBREV
+#define ZUX_HAVE_SIGABBREV 0
+#endif
 
 namespace dos {
 namespace {
@@ -73,7 +93,108 @@ void childSignals(posix_spawnattr_t& attr) {
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 }
 
+// Where a run's private files go.
+std::string tempDir() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir != nullptr && *dir == '/' ? dir : "/tmp";
+}
+
+// An unnamed file for the program's standard error: nobody else can open it, and it goes
+// when the last descriptor does. -1 when none can be made.
+int stderrFile() {
+    std::string dir = tempDir();
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    std::string name = dir + "/zuxl-stderr.XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+    return fd;
+}
+
+// The last line that holds anything, from the end of the file only (a program may write a
+// great deal), as CP437 with control bytes shown as blanks so it cannot steer the terminal.
+std::string lastLine(int fd) {
+    constexpr off_t tail = 4096;
+    off_t size = ::lseek(fd, 0, SEEK_END);
+    if (size <= 0) return {};
+    off_t from = std::max<off_t>(0, size - tail);
+    std::string text(static_cast<std::size_t>(size - from), '\0');
+    ssize_t n = ::pread(fd, text.data(), text.size(), from);
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    std::size_t start = text.find_last_of("\n\r");
+    text = utf8ToCp437(start == std::string::npos ? text : text.substr(start + 1));
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return text;
+}
+
+// The child keeps only descriptors 0, 1 and 2: whatever else we hold open (the terminal, its
+// pipes, files of the C library) is none of its business.
+void closeTheRest(posix_spawn_file_actions_t& actions) {
+#if ZUX_HAVE_CLOSEFROM
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#else
+    (void)actions;
+    rlimit lim{};
+    int top = ::getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY
+                  ? static_cast<int>(std::min<rlim_t>(lim.rlim_cur, 65536))
+                  : 1024;
+    for (int fd = STDERR_FILENO + 1; fd < top; ++fd) {
+        int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC)) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+    }
+#endif
+}
+
 }  // namespace
+
+std::string signalName(int sig) {
+#if ZUX_HAVE_SIGABBREV
+    if (const char* abbrev = ::sigabbrev_np(sig)) return std::string("SIG") + abbrev;
+#endif
+    return std::to_string(sig);
+}
+
+RunFolder::~RunFolder() {
+    if (dir_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+bool RunFolder::create() {
+    std::string name = tempDir() + "/zuxl-run.XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr) {
+        reason_ = std::strerror(errno);
+        return false;
+    }
+    dir_ = name;
+    return true;
+}
+
+std::string RunFolder::path(std::string_view name) const {
+    // Before the folder exists, its pattern, so that a message can still say where.
+    return (dir_.empty() ? tempDir() + "/zuxl-run.XXXXXX" : dir_) + "/" + std::string(name);
+}
+
+bool RunFolder::writeFile(std::string_view name, std::string_view bytes) {
+    std::string file = path(name);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    bool ok = fd >= 0;
+    while (ok && !bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (!ok) reason_ = std::strerror(errno != 0 ? errno : EIO);
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        reason_ = std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
 
 std::string findProgram(std::string_view program) {
     if (program.empty()) return {};
@@ -97,7 +218,7 @@ std::string findProgram(std::string_view program) {
 }
 
 RunResult runProgram(std::string_view program, const std::vector<std::string>& args,
-                     std::string_view stdinText) {
+                     std::string_view stdinText, bool withOutput) {
     RunResult result;
     std::string path = findProgram(program);
     if (path.empty()) {
@@ -119,7 +240,16 @@ RunResult runProgram(std::string_view program, const std::vector<std::string>& a
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    int errFd = stderrFile();
+    if (errFd >= 0 && withOutput)
+        posix_spawn_file_actions_adddup2(&actions, errFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (errFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    closeTheRest(actions);
     posix_spawnattr_t attr;
     childSignals(attr);
 
@@ -142,10 +272,13 @@ RunResult runProgram(std::string_view program, const std::vector<std::string>& a
         }
         result.started = true;
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        if (errFd >= 0) result.lastError = lastLine(errFd);
     } else {
         ::close(pipeFds[1]);
         result.error = std::strerror(rc);
     }
+    if (errFd >= 0) ::close(errFd);
     ignored.restore();
     backend::resume();
     mouseReleaseAll();

@@ -9,9 +9,13 @@
 namespace dos {
 
 struct RunResult {
-    bool started = false;  // false: not found, not executable, or could not be started
-    int status = -1;       // exit status when started and it ended normally
-    std::string error;     // why it could not be started
+    bool started = false;   // false: not found, not executable, or could not be started
+    int status = -1;        // exit status when started and it ended normally
+    std::string error;      // why it could not be started
+    int signal = 0;         // the signal that ended it, 0 when it exited
+    std::string lastError;  // the last line it wrote to its standard error, without its line end
+    // True when it started and then exited with a status other than 0 or died by a signal.
+    bool failed() const { return started && (status != 0 || signal != 0); }
 };
 
 // The host path of the program to start: a name with a directory part is mapped as a DOS name;
@@ -19,10 +23,38 @@ struct RunResult {
 // Empty when nothing executable is found.
 std::string findProgram(std::string_view program);
 
-// Runs program with args; stdinText is its standard input, its standard output is discarded,
-// its standard error goes to the terminal. The console leaves full-screen mode for the run,
-// takes it up again afterwards and repaints the whole screen. Waits for the program to end.
+// Runs program with args; stdinText is its standard input, its standard output is discarded
+// (with withOutput it goes where its standard error goes), its standard error goes to a private
+// file whose last line comes back in the result; it inherits no other descriptor. The console
+// leaves full-screen mode for the run, takes it up again afterwards and repaints the whole screen.
+// Waits for the program to end.
 RunResult runProgram(std::string_view program, const std::vector<std::string>& args,
-                     std::string_view stdinText);
+                     std::string_view stdinText, bool withOutput = false);
+
+// The name of a signal ("SIGSEGV"), or its number when it has none.
+std::string signalName(int sig);
+
+// A private folder for the files of one run (mode 0700, under TMPDIR or /tmp), removed with
+// everything in it when the object goes.
+class RunFolder {
+   public:
+    RunFolder() = default;
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    ~RunFolder();
+    // Makes the folder; false (and reason() says why) when it cannot be made.
+    bool create();
+    // The folder's host path; empty before create().
+    const std::string& dir() const { return dir_; }
+    // The host path of a file name inside the folder.
+    std::string path(std::string_view name) const;
+    // Writes bytes as the file name inside the folder; false (and reason() says why) on failure.
+    bool writeFile(std::string_view name, std::string_view bytes);
+    const std::string& reason() const { return reason_; }
+
+   private:
+    std::string dir_;
+    std::string reason_;
+};
 
 }  // namespace dos

@@ -91,26 +91,6 @@ char freeLetter(const std::vector<DosDrive>& drives) {
     return 0;
 }
 
-// A private folder for the run's own files, removed with them when the run is over.
-class RunFolder {
-   public:
-    RunFolder() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zuxl-dosbox-XXXXXX";
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~RunFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-   private:
-    std::string path_;
-};
-
 }  // namespace
 
 bool isDosProgram(std::string_view name, std::string_view firstBytes) {
@@ -176,23 +156,23 @@ DosRun runDosbox(std::string_view commandLine) {
     }
     const char own = freeLetter(drives);
     RunFolder folder;
-    if (own == 0 || folder.path().empty() || !mountable(folder.path())) {
+    if (own == 0 || !folder.create() || !mountable(folder.dir())) {
         run.error = "no private folder for DOSBox";
         return run;
     }
     // DOS reads the line y from a file: DOSBox's shell carries no pipe.
-    if (!(std::ofstream(folder.path() + "/Y.TXT", std::ios::binary) << "y\r\n")) {
+    if (!folder.writeFile("Y.TXT", "y\r\n")) {
         run.error = "no private folder for DOSBox";
         return run;
     }
-    drives.push_back({own, folder.path()});
+    drives.push_back({own, folder.dir()});
     const std::string ownDrive = std::string(1, own) + ":\\";
     std::vector<std::string> args =
         dosboxArgs(drives, currentDir, commandLine, ownDrive + "Y.TXT", ownDrive + "DONE.TXT");
     RunResult result = runProgram(program, args, "");
     // DOSBox that cannot start (no display, say) still ends with status 0; only the mark its
     // shell leaves after the command line tells that the line was run.
-    run.ran = result.started && std::filesystem::exists(folder.path() + "/DONE.TXT");
+    run.ran = result.started && std::filesystem::exists(folder.path("DONE.TXT"));
     if (!result.started)
         run.error = name + ": " + result.error;
     else if (!run.ran)

@@ -364,6 +364,7 @@ bool OutFile::create(std::string_view dosName, bool text, Kind kind) {
     text_ = text;
     kind_ = kind;
     ok_ = true;
+    why_ = 0;
     target_ = hostPath(dosName);
     // Writing through a link writes the file it points to, as an in-place write would.
     if (char* real = ::realpath(target_.c_str(), nullptr)) {
@@ -372,23 +373,26 @@ bool OutFile::create(std::string_view dosName, bool text, Kind kind) {
     }
     struct stat st;
     bool had = ::stat(target_.c_str(), &st) == 0;
-    if (had && S_ISDIR(st.st_mode)) return false;
+    if (had && S_ISDIR(st.st_mode)) {
+        why_ = EISDIR;
+        return false;
+    }
     forgetListings();
     if (kind == Kind::direct) {
         fp_ = std::fopen(target_.c_str(), "wbe");
-        return fp_ != nullptr;
+        return noted(fp_ != nullptr);
     }
     std::size_t slash = target_.find_last_of('/');
     std::string dir = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     temp_ = dir + "." + base + ".XXXXXX";
     int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (!noted(fd >= 0)) return false;
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, had ? (st.st_mode & 07777) : (0666 & ~mask));
     fp_ = ::fdopen(fd, "wb");
-    if (!fp_) {
+    if (!noted(fp_ != nullptr)) {
         ::close(fd);
         ::unlink(temp_.c_str());
     }
@@ -399,7 +403,7 @@ bool OutFile::write(std::string_view bytes) {
     if (!fp_ || !ok_) return false;
     if (!text_) {
         ok_ = std::fwrite(bytes.data(), 1, bytes.size(), fp_) == bytes.size();
-        return ok_;
+        return noted(ok_);
     }
     // Line ends are widened in a buffer of our own, so that a line costs one stdio call.
     char wide[1024];
@@ -413,7 +417,7 @@ bool OutFile::write(std::string_view bytes) {
         wide[used++] = c;
     }
     ok_ = ok_ && std::fwrite(wide, 1, used, fp_) == used;
-    return ok_;
+    return noted(ok_);
 }
 
 bool OutFile::printf(const char* format, ...) {
@@ -435,13 +439,23 @@ bool OutFile::commit() {
     if (!fp_) return false;
     // Only a replacement must be on the disk before it takes the old name; a file written in
     // place (a report) has no old content to protect.
-    bool good = ok_ && std::fflush(fp_) == 0 && (kind_ == Kind::direct || synced(fileno(fp_)));
-    good = (std::fclose(fp_) == 0) && good;
+    bool good = ok_ && noted(std::fflush(fp_) == 0) &&
+                (kind_ == Kind::direct || noted(synced(fileno(fp_))));
+    good = noted(std::fclose(fp_) == 0) && good;
     fp_ = nullptr;
     if (kind_ == Kind::direct) return good;
     forgetListings();
-    if (good) good = ::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (good) good = noted(::rename(temp_.c_str(), target_.c_str()) == 0);
     if (!good) ::unlink(temp_.c_str());
+    return good;
+}
+
+std::string OutFile::reason() const {
+    return why_ != 0 ? std::strerror(why_) : "not written";
+}
+
+bool OutFile::noted(bool good) {
+    if (!good && why_ == 0) why_ = errno != 0 ? errno : EIO;
     return good;
 }
 

@@ -84,12 +84,16 @@ public:
     bool printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Flushes; in replace mode also syncs and renames into place. False when anything failed.
     bool commit();
+    // Why the first step that failed did (the system's text, such as "Permission denied").
+    std::string reason() const;
 
 private:
     std::FILE* fp_ = nullptr;
     bool text_ = false;
     bool ok_ = true;
+    int why_ = 0;  // errno of the first failure
     Kind kind_ = Kind::replace;
+    bool noted(bool good);
     std::string target_, temp_;
 };
 

@@ -2,6 +2,7 @@
 // arguments and the cartridge as DOS names, within the limits DOS set.
 #include "launcher/dosroad.h"
 
+#include <string>
 #include <string_view>
 
 #include "dos/dosbox.h"
@@ -65,12 +66,9 @@ bool runnable(bool dos) {
     return true;
 }
 
-void rundos() {
+std::string rundos() {
     Text<480> line = exeName;
     line += commandTail();
     dos::DosRun run = dos::runDosbox(line);
-    if (run.ran) return;
-    Text<120> first = "Can't run ";
-    first += exeName;
-    alertbox({first, run.error});
+    return run.ran ? std::string() : run.error;
 }

@@ -2,7 +2,9 @@
 // the emulator's defaults and a game's saved options.
 #include <string>
 
+#include "dos/cp437.h"
 #include "dos/files.h"
+#include "launcher/zl_scrn.h"
 #include "launcher/zuxl.h"
 
 // One option a line, its long spelling before its short one.
@@ -211,7 +213,7 @@ void filldefault(int16_t type) {
     readoptionfile(gameOptions, mainset);
 }
 
-void savecfg(std::string_view fileName, int16_t type) {
+SaveResult savecfg(std::string_view fileName, int16_t type) {
     // The file is replaced whole: a failure anywhere leaves the old one as it was.
     dos::OutFile fp;
     bool ok = fp.create(fileName, true);
@@ -225,5 +227,11 @@ void savecfg(std::string_view fileName, int16_t type) {
         ok = w.ok();
     }
     if (!fp.commit()) ok = false;
-    if (!ok) fatalExit("ZUXL: Error writing to " + std::string(fileName) + " file!");
+    if (ok) return {};
+    return {false, fp.reason()};
+}
+
+void writefailed(std::string_view fileName, std::string_view reason, std::string_view notDone) {
+    std::string message = "Error writing to " + std::string(fileName) + " file!";
+    alertbox({message, dos::utf8ToCp437(reason), notDone});
 }

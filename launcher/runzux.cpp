@@ -1,5 +1,9 @@
-// The emulator launch: the user's option file goes aside for the run, a generated one with the
-// options and the active codes takes its place, and the user's file comes back afterwards.
+// The emulator launch. An emulator that reads ZUX-DOS's option file gets it: the user's file
+// goes aside for the run, a generated one with the options and the active codes takes its
+// place, and the user's file comes back afterwards. mGBA reads no such file: its adapter hands
+// it the codes and the options in its own forms, from a private folder, and nothing is written
+// beside it. Whatever the road, a write that fails or a run that fails is shown in a box and
+// the session goes on.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,24 +12,36 @@
 #include "dos/console.h"
 #include "dos/files.h"
 #include "launcher/dosroad.h"
+#include "launcher/mgba.h"
 #include "launcher/zl_scrn.h"
 #include "launcher/zuxl.h"
 
 namespace {
 
-// The emulator's arguments: the launcher's own (the words of exePass), then the cartridge.
-std::vector<std::string> emulatorArgs() {
-    std::vector<std::string> args;
+// The words of exePass, the launcher's own arguments.
+std::vector<std::string> passWords() {
+    std::vector<std::string> words;
     std::string_view pass = exePass;
     while (!pass.empty()) {
         std::size_t blank = pass.find(' ');
         std::string_view word = pass.substr(0, blank);
-        if (!word.empty()) args.emplace_back(word);
+        if (!word.empty()) words.emplace_back(word);
         pass = blank == std::string_view::npos ? std::string_view() : pass.substr(blank + 1);
     }
+    return words;
+}
+
+// The current game's cartridge as a host path.
+std::string cartridgePath() {
     Text<96> cartridge = gamePath;
     cartridge += current->gameName;
-    args.push_back(dos::hostPath(cartridge));
+    return dos::hostPath(cartridge);
+}
+
+// The emulator's arguments: the launcher's own (the words of exePass), then the cartridge.
+std::vector<std::string> emulatorArgs() {
+    std::vector<std::string> args = passWords();
+    args.push_back(cartridgePath());
     return args;
 }
 
@@ -36,33 +52,99 @@ void cantRun() {
     alertbox({message});
 }
 
+// A run that ended badly: how it ended and the last thing it said, before the screen is
+// painted over it.
+void failedRun(const dos::RunResult& result) {
+    std::string how = result.signal != 0
+                          ? " was ended by " + dos::signalName(result.signal)
+                          : " ended with exit status " + std::to_string(result.status);
+    std::string said = result.lastError.empty() ? "(it left no message)" : result.lastError;
+    alertbox({exeName.str() + how, said});
+}
+
+dos::RunResult runEmulator(const std::vector<std::string>& args, bool withOutput = false) {
+    dos::gotoxy(1, 24);
+    return dos::runProgram(exeName, args, "y\n", withOutput);
+}
+
+// Shown only once the files of the run are put back, so that nothing hangs on a box.
+void report(const dos::RunResult& result) {
+    if (!result.started)
+        cantRun();
+    else if (result.failed())
+        failedRun(result);
+}
+
+// ZUX-DOS's option file protocol, for a native program or a DOS one under DOSBox. The user's
+// option file is back under its name whatever happens, and a generated file that could not be
+// written stops the run.
+void runWithOptionFile(bool dosProgram) {
+    const Text<120> cfgName = newname(exeName, "cfg");
+    const Text<120> backupName = newname(exeName, "gfc");
+    // The user's file comes back under the name it has, whatever the case of cfgName.
+    const std::string userName = dos::hostPath(cfgName);
+
+    abox("Saving config...");
+    // An existing backup is the user's file from an interrupted run: never overwrite it.
+    bool movedAside =
+        !fileExists(backupName) && fileExists(cfgName) && dos::renameFile(cfgName, backupName);
+    SaveResult saved = savecfg(cfgName, 1);
+    if (!saved.ok) {
+        if (movedAside) dos::renameFile(backupName, userName);
+        writefailed(cfgName, saved.reason, "The game was not run.");
+        return;
+    }
+
+    abox("Running ZUX-DOS!");
+    dos::RunResult result;
+    std::string dosError;
+    if (dosProgram)
+        dosError = rundos();
+    else
+        result = runEmulator(emulatorArgs());
+
+    dos::removeFile(cfgName);
+    if (fileExists(backupName)) dos::renameFile(backupName, userName);
+    if (dosProgram) {
+        if (!dosError.empty()) alertbox({"Can't run " + exeName.str(), dosError});
+    } else {
+        report(result);
+    }
+}
+
+// The mGBA adapter: the codes in a cheats file and the options on the command line, both
+// from a folder of the run's own that goes with it. Without codes mGBA gets no cheats file at
+// all: mGBA 0.10 aborts at its exit whenever it was given one, and a box after every run would
+// cry wolf.
+void runMgba() {
+    abox("Saving config...");
+    dos::RunResult result;
+    {
+        const char* cheatsName = "codes.cheats";
+        const std::string cheats = mgbaCheats(*current);
+        dos::RunFolder folder;
+        if (!folder.create() || (!cheats.empty() && !folder.writeFile(cheatsName, cheats))) {
+            writefailed(folder.path(cheatsName), folder.reason(), "The game was not run.");
+            return;
+        }
+        const std::string cheatsFile = cheats.empty() ? std::string() : folder.path(cheatsName);
+        abox("Running mGBA!");
+        // mGBA says why it refused a cartridge on its standard output.
+        result = runEmulator(mgbaArgs(mainset, passWords(), cheatsFile, cartridgePath()), true);
+    }
+    report(result);
+}
+
 }  // namespace
 
 void runzux() {
     // A DOS program runs under DOSBox; a run that cannot be is refused before any file moves.
     const bool dosProgram = dosemulator();
     if (!runnable(dosProgram)) return;
-    const Text<120> cfgName = newname(exeName, "cfg");
-    const Text<120> backupName = newname(exeName, "gfc");
-
-    // The user's file comes back under the name it has, whatever the case of cfgName.
-    const std::string userName = dos::hostPath(cfgName);
-    abox("Saving config...");
-    // An existing backup is the user's file from an interrupted run: never overwrite it.
-    if (!fileExists(backupName) && fileExists(cfgName)) dos::renameFile(cfgName, backupName);
-    savecfg(cfgName, 1);
-
-    abox("Running ZUX-DOS!");
-    dos::gotoxy(1, 24);
-    if (dosProgram) {
-        rundos();
-    } else {
-        dos::RunResult result = dos::runProgram(exeName, emulatorArgs(), "y\n");
-        if (!result.started) cantRun();
-    }
-
-    dos::removeFile(cfgName);
-    if (fileExists(backupName)) dos::renameFile(backupName, userName);
+    if (isMgba(exeName))
+        runMgba();
+    else
+        runWithOptionFile(dosProgram);
 
     dos::flushKeys();
     bkscreen();

@@ -61,8 +61,12 @@ void editBackground() {
 void saveGameConfig(std::string_view gbCfg) {
     gettext(20, 7, 62, 11, smallbuffer);
     if (confirm("Save game config")) {
-        savecfg(gbCfg, 0);
-        filedone(newname(current->gameName, "DAT"));
+        // A folder or medium that cannot be written costs the save, never the session.
+        SaveResult saved = savecfg(gbCfg, 0);
+        if (saved.ok)
+            filedone(newname(current->gameName, "DAT"));
+        else
+            writefailed(gbCfg, saved.reason, "The game's options were not saved.");
     }
     puttext(20, 7, 62, 11, smallbuffer);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -118,7 +119,17 @@ class InFile;
 }
 Text<80> getoption(dos::InFile& fp);
 void filldefault(int16_t type);
-void savecfg(std::string_view fileName, int16_t type);
+// What writing a file came to: ok, or the reason it could not be written.
+struct SaveResult {
+    bool ok = true;
+    std::string reason;
+};
+// Writes mainset (and with type 1 the current game's active codes) as the option file
+// fileName; on failure the old file stays as it was and the result says why.
+SaveResult savecfg(std::string_view fileName, int16_t type);
+// The box for a file that could not be written: its name, the reason (the system's text) and
+// what was therefore not done; waits for a key or a click.
+void writefailed(std::string_view fileName, std::string_view reason, std::string_view notDone);
 
 // Emulator launch and the start-up recovery of the option file backup.
 void runzux();

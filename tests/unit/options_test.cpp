@@ -41,8 +41,6 @@ class OptionFiles : public LauncherTest {
     settings builtin;
 };
 
-using OptionFilesDeathTest = OptionFiles;
-
 }  // namespace
 
 TEST_F(OptionFiles, BuiltInDefaultsWithoutAnyOptionFile) {
@@ -173,9 +171,16 @@ TEST_F(OptionFiles, WriterLeavesOutDefaultsAndLowerCasesColours) {
     EXPECT_EQ(describe(cfgdef), describe(written));
 }
 
-TEST_F(OptionFilesDeathTest, FileThatCannotBeWrittenEndsTheProgram) {
+TEST_F(OptionFiles, FileThatCannotBeWrittenGivesTheReasonAndTheProgramGoesOn) {
     fs::create_directories("GAMES/GAME.dat");
     mainset = builtin;
-    EXPECT_EXIT((stdoutToStderr(), savecfg("GAMES\\GAME.dat", 0)), testing::ExitedWithCode(1),
-                "ZUXL: Error writing to GAMES\\\\GAME.dat file!");
+    mainset.vperiod = "100";
+    SaveResult saved = savecfg("GAMES\\GAME.dat", 0);
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.reason, "Is a directory");
+    EXPECT_TRUE(fs::is_directory("GAMES/GAME.dat"));
+
+    saved = savecfg("NOPE\\GAME.dat", 0);
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.reason, "No such file or directory");
 }

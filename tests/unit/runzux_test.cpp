@@ -1,7 +1,9 @@
 // The emulator launch, with a stand-in emulator that records what it was given: its arguments,
 // its standard input and the option files it found beside it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -150,6 +152,115 @@ TEST_F(RunZux, CodeMenuReturnsOneAfterARun) {
     virt::keys("\r");
     EXPECT_EQ(geniemenu(), 1);
     EXPECT_EQ(readFile("stdin.txt"), "y\n");
+}
+
+// The lines of the message box that waits, up to its key prompt.
+std::string boxText() {
+    std::string text;
+    for (int row = 9; row <= 11; ++row) {
+        std::string line = virt::text(9, row, 65);
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (line == "Press any key to continue.") break;
+        text += line + "\n";
+    }
+    return text;
+}
+
+TEST_F(RunZux, AFailedRunShowsHowItEndedAndTheLastLineOfItsStandardError) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* box;  // nullptr: the run ends without a box
+    };
+    const Case cases[] = {
+        {"exit status 3",
+         "echo 'first words' >&2\nprintf 'cartridge refused\\r\\n\\n' >&2\nexit 3\n",
+         "zux-dos.exe ended with exit status 3\ncartridge refused\n"},
+        {"death by a signal", "kill -SEGV $$\n",
+         "zux-dos.exe was ended by SIGSEGV\n(it left no message)\n"},
+        {"an escape sequence is no command to the terminal",
+         "printf '\\033[2Jgone\\033]0;x\\007' >&2\nexit 1\n",
+         "zux-dos.exe ended with exit status 1\n [2Jgone ]0;x\n"},
+        {"a normal end with words on standard error", "echo 'all is well' >&2\nexit 0\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("zux-dos.exe", std::string("#!/bin/sh\n") + c.script);
+        writeFile("zux-dos.cfg", "-vp 500\r\n");
+        if (c.box == nullptr) {
+            runzux();
+            EXPECT_EQ(virt::pending(), 0);
+            continue;
+        }
+        // The script ends while the box waits for its key.
+        EXPECT_THROW(runzux(), virt::ScriptExhausted);
+        EXPECT_EQ(boxText(), c.box);
+        // The user's option file came back before the box was shown.
+        EXPECT_EQ(readFile("zux-dos.cfg"), "-vp 500\r\n");
+        virt::keys("k");
+        runzux();
+        EXPECT_EQ(virt::pending(), 0);
+    }
+}
+
+TEST_F(RunZux, TheEmulatorInheritsOnlyItsStandardStreams) {
+    // Descriptors of ours that would survive an exec: a file and both ends of a pipe.
+    int file = ::open("/dev/null", O_RDONLY);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    std::string script = "#!/bin/sh\nfor fd in";
+    for (int fd : {file, pipeFds[0], pipeFds[1]}) script += " " + std::to_string(fd);
+    script +=
+        "; do [ -e /proc/$$/fd/$fd ] && echo $fd; done > open.txt\n"
+        "for fd in 0 1 2; do [ -e /proc/$$/fd/$fd ] || echo $fd; done > closed.txt\n";
+    writeFile("zux-dos.exe", script);
+    runzux();
+    EXPECT_EQ(readFile("open.txt"), "");
+    EXPECT_EQ(readFile("closed.txt"), "");
+    ::close(file);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+}
+
+// A stand-in named mgba in a folder of its own: it records its arguments and the cheats file
+// it was given, and what it found beside itself.
+constexpr const char* fakeMgba =
+    "#!/bin/sh\n"
+    "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.txt\n"
+    "while [ $# -gt 0 ]; do\n"
+    "  if [ \"$1\" = -c ]; then cp \"$2\" cheats.txt; echo \"$2\" > cheatspath.txt; fi\n"
+    "  shift\n"
+    "done\n"
+    "ls -A \"$(dirname \"$0\")\" > beside.txt\n";
+
+TEST_F(RunZux, MgbaGetsTheCodesAndOptionsInItsOwnFormsAndNothingIsWrittenBesideIt) {
+    writeFile("EMU/mgba", fakeMgba);
+    ::chmod("EMU/mgba", 0755);
+    exeName = "emu\\MGBA";
+    exePass = " -3 ";
+    game->genieCode[4] = "ABC-DEF";
+    game->genieDiz[4] = "Moon jump";
+    game->genieActive[4] = 1;
+    game->genieCode[1] = "00A-17B-C49";
+    game->genieActive[1] = 1;
+    mainset.color1 = "GREEN";
+    mainset.sound = "0";
+
+    runzux();
+    EXPECT_EQ(readFile("args.txt"), "-3\n-c\n" + readFile("cheatspath.txt") +
+                                        "-C\ngb.pal[1]=0x55FF55\n-C\nmute=1\n--\n./GAME1.GB\n");
+    EXPECT_EQ(readFile("cheats.txt"), "# Code 1\n00A-17B-C49\n# Moon jump\nABC-DEF\n");
+    EXPECT_EQ(readFile("beside.txt"), "mgba\n");
+    // The private folder went with the run.
+    std::string cheatsPath = readFile("cheatspath.txt");
+    cheatsPath.pop_back();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(cheatsPath).parent_path()));
+    EXPECT_EQ(readFile("stdin.txt"), "<none>");
+
+    // Without codes it gets no cheats file.
+    for (auto& active : game->genieActive) active = 0;
+    runzux();
+    EXPECT_EQ(readFile("args.txt"), "-3\n-C\ngb.pal[1]=0x55FF55\n-C\nmute=1\n--\n./GAME1.GB\n");
 }
 
 }  // namespace

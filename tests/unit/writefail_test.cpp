@@ -1,5 +1,6 @@
 // Files that cannot be written: the launcher file and the option files on a full disk or with no
-// folder to go to. The program ends with its message and status 1, and the user's old file is
+// folder to go to. The launcher file's write ends the program with its message and status 1;
+// an option file's is reported and the program goes on. Either way the user's old file is
 // still whole afterwards. A full disk is a file size limit in a child process, which binds root
 // as well (permissions would not).
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "dos/console.h"
 #include "dos/virtual.h"
+#include "launcher/zl_scrn.h"
 #include "launcher/zuxl.h"
 #include "tests/unit/launcher_fixture.h"
 
@@ -59,6 +61,18 @@ Ending inChild(long limit, const std::function<void()>& body) {
     return e;
 }
 
+// The lines of the message box that waits, up to its key prompt.
+std::string boxText() {
+    std::string text;
+    for (int row = 9; row <= 11; ++row) {
+        std::string line = dos::virt::text(9, row, 65);
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (line == "Press any key to continue.") break;
+        text += line + "\n";
+    }
+    return text;
+}
+
 std::vector<std::string> listing() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename());
@@ -84,22 +98,27 @@ class WriteFailure : public LauncherTest {
     gbfile* game = nullptr;
 };
 
-TEST_F(WriteFailure, MessageStatusOneAndTheOldFileStaysWhole) {
+TEST_F(WriteFailure, TheOldFileStaysWholeAndOnlyTheLauncherFileEndsTheProgram) {
     const std::string oldCfg = crlf("zux-dos.exe\n.\\\n*GAME.GB\nthe user's words\n**\n");
     const std::string oldOptions = "-vp 500\r\n";
     using Files = std::vector<std::pair<std::string, std::string>>;
     const Files untouched = {
         {"GAME.dat", oldOptions}, {"zux-dos.cfg", oldOptions}, {"zuxl.cfg", oldCfg}};
+    // An option file's write gives its reason; the child prints it.
+    auto saveGameOptions = [](const char* file) {
+        SaveResult saved = savecfg(file, 0);
+        std::printf("%d %s\n", saved.ok, saved.reason.c_str());
+    };
     struct Case {
         const char* name;
         long limit;
         std::function<void()> body;
-        std::string message;
-        Files after;  // every file of the folder afterwards, in name order
+        int status;
+        std::string out;
     };
     const std::vector<Case> cases = {
-        {"launcher file, refused at the final flush", 40, [] { savediz(); },
-         "Error writing to ZUXL.CFG file!\n", untouched},
+        {"launcher file, refused at the final flush", 40, [] { savediz(); }, 1,
+         "Error writing to ZUXL.CFG file!\n"},
         {"launcher file, refused while writing", 40,
          [] {
              // More than the stream's buffer, so a write fails before the final flush.
@@ -107,17 +126,20 @@ TEST_F(WriteFailure, MessageStatusOneAndTheOldFileStaysWhole) {
                  addGame("G" + std::to_string(i) + ".GB")->gameDiz[0] = "x";
              savediz();
          },
-         "Error writing to ZUXL.CFG file!\n", untouched},
-        {"game option file", 20, [] { savecfg("GAME.dat", 0); },
-         "ZUXL: Error writing to GAME.dat file!\n", untouched},
-        {"game option file in a folder that is not there", 0, [] { savecfg("NOPE\\GAME.dat", 0); },
-         "ZUXL: Error writing to NOPE\\GAME.dat file!\n", untouched},
-        // The user's option file is in the backup by then; the next start puts it back.
-        {"emulator option file at a run",
-         20,
-         [] { runzux(); },
-         "ZUXL: Error writing to zux-dos.cfg file!\n",
-         {{"GAME.dat", oldOptions}, {"zux-dos.gfc", oldOptions}, {"zuxl.cfg", oldCfg}}},
+         1, "Error writing to ZUXL.CFG file!\n"},
+        {"game option file", 20, [&] { saveGameOptions("GAME.dat"); }, 0, "0 File too large\n"},
+        {"game option file in a folder that is not there", 0,
+         [&] { saveGameOptions("NOPE\\GAME.dat"); }, 0, "0 No such file or directory\n"},
+        // The run stops at the box; the user's file is back under its own name by then.
+        {"emulator option file at a run", 20,
+         [] {
+             try {
+                 runzux();
+             } catch (const dos::virt::ScriptExhausted&) {
+                 std::fputs(boxText().c_str(), stdout);
+             }
+         },
+         0, "Error writing to zux-dos.cfg file!\nFile too large\nThe game was not run.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,18 +150,13 @@ TEST_F(WriteFailure, MessageStatusOneAndTheOldFileStaysWhole) {
             dos::virt::reset(false);
             c.body();
         });
-        EXPECT_EQ(e.status, 1);
-        EXPECT_EQ(e.out, c.message);
+        EXPECT_EQ(e.status, c.status);
+        EXPECT_EQ(e.out, c.out);
         // No temporary file is left behind either.
         Files after;
         for (const std::string& file : listing()) after.emplace_back(file, readFile(file));
-        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(after, untouched);
     }
-
-    // The start after the failed run puts the user's file back.
-    recoverOptionFile();
-    EXPECT_EQ(readFile("zux-dos.cfg"), oldOptions);
-    EXPECT_EQ(readFile("zux-dos.gfc"), "<none>");
 }
 
 TEST_F(WriteFailure, ALauncherFileThatCannotBeCreatedAtTheFirstStartEndsTheProgram) {
