@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dos/console.h"
+#include "launcher/about.h"
 #include "launcher/mousefnc.h"
 #include "launcher/zl_scrn.h"
 
@@ -49,6 +50,7 @@ void startList() {
 }  // namespace
 
 int zuxlMain(int argc, char** argv) {
+    if (answerOption(argc, argv)) return 0;
     dos::consoleOpen();
     startMouse();
     startList();
