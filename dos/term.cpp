@@ -511,7 +511,7 @@ void paintMargins(std::string& out) {
             out.append(static_cast<std::size_t>(to - from + 1), ' ');
         }
     }
-    out += "\x1b[0m";
+    out += "\x1b[0m\x1b[H";  // the frame's body starts from the top left
 }
 
 void moveTo(std::string& out, int col, int row) {
