@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test check bench fuzz clean
+.PHONY: all build demo test check bench fuzz clean package
 
 all: build
 
@@ -17,8 +17,15 @@ FORCE:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# The demo needs the two programs and the cartridge maker, not the test suite.
+demo: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target zuxl zuxinv makecart
 	bash demo/run.sh $(BUILD)
+
+# A Debian package (.deb) in $(BUILD)-package, built as a packager would: release, no tests.
+package:
+	cmake -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-package -j $(JOBS) --target package
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -51,4 +58,4 @@ bench:
 	bash bench/run.sh $(BUILD)-bench
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-package

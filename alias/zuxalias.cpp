@@ -239,7 +239,7 @@ int parse(int argc, char** argv, Request& req, bool& done) {
             done = true;
             return 0;
         } else if (options && arg == "--version") {
-            std::printf("zuxalias %s\n", ZUX_VERSION);
+            std::printf("zuxalias (ZUX Launcher) %s\n", ZUX_VERSION);
             done = true;
             return 0;
         } else if (options && arg == "--undo") {

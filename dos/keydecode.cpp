@@ -10,6 +10,7 @@ namespace dos {
 namespace {
 
 constexpr unsigned char esc = 0x1B;
+constexpr unsigned char ctrlC = 0x03;
 // Longer than any key or mouse report; a sequence that runs on is swallowed to its end.
 constexpr std::size_t maxParams = 32;
 
@@ -210,6 +211,9 @@ void KeyDecoder::ground(unsigned char byte, InputEvents& out) {
         out.push_back(key(13));
     } else if (byte == 0) {
         // Ctrl-Space; as a key byte 0 would read as the start of an extended key.
+    } else if (byte == ctrlC) {
+        // In raw mode the interrupt key is a byte; it cancels where it is typed, as Esc does.
+        out.push_back(key(esc));
     } else if (byte < 0x80) {
         out.push_back(key(byte));
     } else if (!utf8) {
@@ -372,6 +376,7 @@ void deliver(const InputEvent& event) {
         case InputEvent::Kind::mouse: {
             const MouseState& m = event.mouse;
             mouseReport(m.col, m.row, m.left, m.centre, m.right);
+            if (m.wheel != 0) mouseWheel(m.wheel);
             break;
         }
     }

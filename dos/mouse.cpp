@@ -1,6 +1,7 @@
 #include "dos/mouse.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "dos/backend.h"
 #include "dos/console.h"
@@ -19,6 +20,8 @@ struct Driver {
     bool down[3] = {};
     bool latched[3] = {};  // pressed since the last query
     int idleQueries = 0;
+    bool reported = false;  // a report gave the pointer a real position
+    int wheel = 0;          // notches not yet taken
 };
 
 Driver drv;
@@ -98,13 +101,16 @@ void int33(MouseRegs& regs) {
             drv.ymin = std::min(regs.cx, regs.dx), drv.ymax = std::max(regs.cx, regs.dx);
             clampPosition();
             break;
+        case 0x11:
+            regs.ax = static_cast<int16_t>(std::exchange(drv.wheel, 0));
+            break;
         default:
             break;
     }
 }
 
 bool mousePointerCell(int& col, int& row) {
-    if (!drv.present || drv.showCount != 0) return false;
+    if (!drv.present || drv.showCount != 0 || !drv.reported) return false;
     col = drv.x / 8 + 1;
     row = drv.y / 8 + 1;
     return true;
@@ -112,6 +118,7 @@ bool mousePointerCell(int& col, int& row) {
 
 void mouseReport(int col, int row, bool l, bool c, bool r) {
     int oldX = drv.x, oldY = drv.y;
+    bool firstReport = !std::exchange(drv.reported, true);
     // Off the screen the position means nothing, but the buttons still count: a release there
     // must not leave a button held, or every loop that waits for the release waits on.
     if (col >= 1 && col <= screenWidth && row >= 1 && row <= screenHeight) {
@@ -124,7 +131,13 @@ void mouseReport(int col, int row, bool l, bool c, bool r) {
         if (now[b] && !drv.down[b]) drv.latched[b] = true;
         drv.down[b] = now[b];
     }
-    if (drv.showCount == 0 && (oldX != drv.x || oldY != drv.y)) markDirty();
+    if (drv.showCount == 0 && (firstReport || oldX != drv.x || oldY != drv.y)) markDirty();
+}
+
+void mouseWheel(int notches) {
+    // Far more than a hand turns between two looks of the program; the bound keeps the sum
+    // within the register.
+    drv.wheel = std::clamp(drv.wheel + notches, -100, 100);
 }
 
 void mouseDriverReset() { drv = Driver{}; }

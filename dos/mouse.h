@@ -15,10 +15,12 @@ struct MouseRegs {
 int mouseVector();
 // Interrupt 33h. Functions: 0 reset (ax = -1 and bx = buttons when present, else ax = 0),
 // 1 show pointer, 2 hide pointer, 3 position and buttons (cx = x, dx = y, bx bit 0 left,
-// bit 1 right, bit 2 centre), 4 set position (cx, dx), 7 x range (cx..dx), 8 y range (cx..dx).
+// bit 1 right, bit 2 centre), 4 set position (cx, dx), 7 x range (cx..dx), 8 y range (cx..dx),
+// 0x11 wheel (ax = notches turned since the last call, negative away from the user).
 void int33(MouseRegs& regs);
 
-// Console side: the cell the pointer is drawn on while shown; false while hidden or absent.
+// Console side: the cell the pointer is drawn on while shown; false while hidden, absent, or
+// before the terminal reported any position (the driver's start position is no real one).
 bool mousePointerCell(int& col, int& row);
 
 // Backend side: a report from the terminal, 1-based cell and the three buttons now down. A cell
@@ -26,6 +28,8 @@ bool mousePointerCell(int& col, int& row);
 // A press and its release that arrive between two queries are latched, so the next query
 // sees the button down and the one after sees it up.
 void mouseReport(int col, int row, bool left, bool centre, bool right);
+// Backend side: the wheel turned by notches (negative away from the user).
+void mouseWheel(int notches);
 // Console side: a new console starts with a driver that has not been reset.
 void mouseDriverReset();
 // Backend side: forget every pressed button (terminal gone, a child program ran).

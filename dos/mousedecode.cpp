@@ -8,9 +8,21 @@ constexpr int noButton = 3;
 
 }  // namespace
 
+// A wheel notch moves the pointer but leaves the buttons as they were; only the vertical
+// wheel (codes 0 and 1) means something to the driver.
+bool MouseDecoder::wheel(int code, int x, int y, MouseState& out) {
+    if (code > 1) return false;
+    held.col = x;
+    held.row = y;
+    out = held;
+    out.wheel = code == 0 ? -1 : 1;
+    return true;
+}
+
 bool MouseDecoder::apply(int code, int x, int y, bool release, MouseState& out) {
     if (code < 0) return false;
-    if (code & (wheelBit | extraButtonBit)) return false;
+    if (code & extraButtonBit) return false;
+    if (code & wheelBit) return !release && wheel(code & 3, x, y, out);
     int button = code & 3;  // the modifier bits (4, 8, 16) do not matter to the driver
     if (button == noButton) {
         // An X10 release, or motion with nothing held: whatever we thought was down is up,

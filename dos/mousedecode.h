@@ -9,6 +9,7 @@ namespace dos {
 struct MouseState {
     int col = 0, row = 0;  // 1-based cell
     bool left = false, centre = false, right = false;
+    int wheel = 0;  // a wheel notch: -1 away from the user (up), +1 towards; 0 none
     bool operator==(const MouseState&) const = default;
 };
 
@@ -17,8 +18,8 @@ struct MouseState {
 class MouseDecoder {
    public:
     // An SGR report's three numbers and whether it ended in 'm'. False for a report that
-    // carries nothing for the driver (wheel, extra buttons); one without a position gives
-    // the buttons with cell 0, 0.
+    // carries nothing for the driver (extra buttons, a sideways wheel); one without a position
+    // gives the buttons with cell 0, 0.
     bool sgr(int code, int x, int y, bool release, MouseState& out);
     // An X10 report's three bytes as received. False as for sgr.
     bool x10(unsigned char code, unsigned char x, unsigned char y, MouseState& out);
@@ -26,6 +27,7 @@ class MouseDecoder {
 
    private:
     bool apply(int code, int x, int y, bool release, MouseState& out);
+    bool wheel(int code, int x, int y, MouseState& out);
     MouseState held;
 };
 

@@ -6,6 +6,7 @@
 // Functions only: ncurses' macros (getch, timeout …) would clash with the console's names.
 #define NCURSES_NOMACROS
 #include <curses.h>
+#include <term.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -39,6 +40,7 @@ namespace {
 // Row 25 is never drawn, so the common 80 × 24 terminal shows the whole screen.
 constexpr int shownRows = screenHeight - 1;
 constexpr int defaultEscDelayMs = 25;
+constexpr int ctrlZ = 0x1A;
 
 constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
@@ -194,6 +196,29 @@ std::string capability(const char* name, std::string_view fallback = {}) {
     return s;
 }
 
+// A terminal that cannot place the cursor would show our frames as litter: refused before
+// anything is drawn, and before the program creates any file.
+void refuseUnusableTerminal(int fd) {
+    const char* name = std::getenv("TERM");
+    std::string type = name ? name : "";
+    auto refuse = [&type](const char* why) {
+        std::string shown = type.empty() ? "TERM is not set" : "TERM=" + type;
+        std::fprintf(stderr, "%s: this terminal (%s) %s\n", program_invocation_short_name,
+                     shown.c_str(), why);
+        std::exit(1);
+    };
+    if (type.empty() || type == "dumb") refuse("cannot show a full-screen program");
+    int found = 0;
+    if (setupterm(type.c_str(), fd, &found) != OK) {
+        // 1: the entry is there, but it is a printing or generic terminal.
+        if (found == 1) refuse("cannot show a full-screen program");
+        refuse("is not known: no terminfo entry of that name");
+    }
+    bool usable = capability("cup").size() > 0;
+    del_curterm(cur_term);
+    if (!usable) refuse("cannot show a full-screen program");
+}
+
 void hangUp() {
     term.hungUp = true;
     requestHangup();
@@ -296,6 +321,22 @@ void reenter() {
     readSize();
 }
 
+// Ctrl-Z arrives as a byte in raw mode; it does what the terminal's suspend key does to any
+// program: the shell gets its terminal back, and fg brings the whole screen back, the size
+// read afresh. Stopped by the default action, so that where no shell could ever resume us
+// (an orphaned process group) the kernel drops the stop and we simply go on.
+void suspendSelf() {
+    suspend();
+    struct sigaction stopDefault {}, ours {};
+    stopDefault.sa_handler = SIG_DFL;
+    sigemptyset(&stopDefault.sa_mask);
+    ::sigaction(SIGTSTP, &stopDefault, &ours);
+    ::raise(SIGTSTP);
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    resume();
+    continued = 0;  // resume has done what the SIGCONT flag asks for
+}
+
 // ncurses' KEY_* codes for the keys its terminfo entry decoded, as DOS scan codes.
 int scanFromCurses(int ch) {
     if (ch >= KEY_F(1) && ch <= KEY_F(63)) {
@@ -388,19 +429,26 @@ void takeCursesKey(int ch) {
         term.events.push_back({InputEvent::Kind::extended, scanCode, {}});
 }
 
-// While the notice is shown, the screen it hides must not be worked blind: keys and clicks are
-// read and dropped, and no button stays held whose release would be dropped too.
-void dropWhileTooSmall() {
-    if (term.events.empty()) return;
-    term.events.clear();
-    mouseReleaseAll();
+bool isSuspendKey(const InputEvent& e) {
+    return e.kind == InputEvent::Kind::key && e.code == ctrlZ;
 }
 
 bool deliverEvents() {
     bool any = !term.events.empty();
-    if (term.tooSmall) dropWhileTooSmall();
-    for (const InputEvent& e : term.events) deliver(e);
+    bool stop = false;
+    for (const InputEvent& e : term.events) {
+        if (isSuspendKey(e)) {
+            stop = true;
+            continue;
+        }
+        // While the notice is shown, the screen it hides must not be worked blind: keys and
+        // clicks are read and dropped.
+        if (!term.tooSmall) deliver(e);
+    }
+    // No button stays held whose release was dropped.
+    if (term.tooSmall && any) mouseReleaseAll();
     term.events.clear();
+    if (stop) suspendSelf();
     return any;
 }
 
@@ -476,6 +524,25 @@ void paintNotice() {
     term.noticeShown = true;
 }
 
+// A terminal larger than the screen: the cells right of and below it are painted black, so
+// that the screen stands on a plain ground and not on the terminal's own background. Erasing
+// fills with the current colour where the terminal has back-colour erase; elsewhere blanks
+// are written, all but the last cell, which could scroll a terminal that wraps at once.
+void paintMargins(std::string& out) {
+    if (term.cols <= screenWidth && term.rows <= shownRows) return;
+    out += "\x1b[40m\x1b[2J";
+    if (tigetflag("bce") <= 0) {
+        for (int row = 1; row <= term.rows; ++row) {
+            int from = row <= shownRows ? screenWidth + 1 : 1;
+            int to = row == term.rows ? term.cols - 1 : term.cols;
+            if (from > to) continue;
+            out += "\x1b[" + std::to_string(row) + ";" + std::to_string(from) + "H";
+            out.append(static_cast<std::size_t>(to - from + 1), ' ');
+        }
+    }
+    out += "\x1b[0m\x1b[H";  // the frame's body starts from the top left
+}
+
 void moveTo(std::string& out, int col, int row) {
     if (col == term.col && row == term.row) return;
     out += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
@@ -492,6 +559,7 @@ void open() {
     std::setlocale(LC_NUMERIC, "C");
     bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
+    refuseUnusableTerminal(STDERR_FILENO);
     term = Terminal{};
     term.fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (term.fd < 0) cannotStart("This program needs a terminal (/dev/tty cannot be opened).");
@@ -501,7 +569,7 @@ void open() {
     term.in = ::fdopen(::dup(term.fd), "r");
     if (!term.out || !term.in) cannotStart("The terminal cannot be opened.");
     term.screen = newterm(nullptr, term.out, term.in);
-    if (!term.screen) cannotStart("The terminal type (TERM) is not known.");
+    if (!term.screen) cannotStart("The terminal cannot be set up for full-screen use.");
     set_term(term.screen);
     raw();
     noecho();
@@ -554,6 +622,7 @@ void present(const Screen& cells, int cursorCol, int cursorRow, bool cursorVisib
     std::string out;
     if (full || !term.shownValid) {
         out += "\x1b[0m\x1b[H\x1b[2J";
+        paintMargins(out);
         term.attr = -1;
         term.col = term.row = 1;
     }

@@ -61,6 +61,10 @@ void click(int col, int row, char button) {
     mouseRelease(col, row);
 }
 
+void wheel(int notches) {
+    step([notches] { mouseWheel(notches); });
+}
+
 void hangup() {
     step([] { requestHangup(); });
 }

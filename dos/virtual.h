@@ -25,6 +25,7 @@ void mouseMove(int col, int row);   // no button down
 void mousePress(int col, int row, char button = 'L');  // 'L', 'C' or 'R'
 void mouseRelease(int col, int row);
 void click(int col, int row, char button = 'L');  // a press step, then a release step
+void wheel(int notches);  // negative away from the user, one step
 void hangup();
 // Number of steps not yet taken.
 int pending();

@@ -61,8 +61,11 @@ unsigned char HDR[inventory::headerSize];
 }
 
 // Prints the next progress mark over the previous one. The marks reach a terminal a few times
-// a second rather than once per file, which would cost a system call per cartridge.
+// a second rather than once per file, which would cost a system call per cartridge. Output
+// that goes to a file or a pipe gets no marks: there the backspaces would only be litter.
 void spinner() {
+    static const bool onTerminal = ::isatty(STDOUT_FILENO) == 1;
+    if (!onTerminal) return;
     static short state = 1;
     static auto lastShown = std::chrono::steady_clock::now();
     static const char marks[] = "-\\|/";
@@ -145,13 +148,50 @@ long readHeader(int fd) {
     return static_cast<long>(got);
 }
 
+void usage(const char* self) {
+    std::fprintf(stderr, "  Usage: %s [filename]\n", self);
+    std::fprintf(stderr,
+                 "    This program collects information on all *.GB files in the\n"
+                 "    current directory, and outputs it to the text file [filename].\n");
+}
+
+// --help and --version, taken only as the sole argument; true when one was answered.
+bool answerOption(int argc, char** argv) {
+    if (argc != 2) return false;
+    std::string_view arg = argv[1];
+    if (arg == "--version") {
+        std::printf("zuxinv (ZUX Launcher) %s\n", ZUX_VERSION);
+        return true;
+    }
+    if (arg != "--help") return false;
+    std::printf(
+        "Usage: zuxinv REPORT-FILE\n"
+        "Writes a text report (DOS line ends) of the Game Boy cartridge files (*.gb, 8.3 names)\n"
+        "of the current directory: name, size and header title of each, sorted by name, and\n"
+        "the totals. Only the first argument is used; a report name may not begin with \"-\"\n"
+        "(write ./-name for such a file).\n"
+        "\n"
+        "  --help     show this text and exit\n"
+        "  --version  show the version and exit\n"
+        "\n"
+        "Exit status: 0 when the report is complete, 1 on any error.\n"
+        "ZUX Launcher %s, MIT licence: see the LICENSE file and zuxinv(1).\n",
+        ZUX_VERSION);
+    return true;
+}
+
 int run(int argc, char** argv) {
+    if (answerOption(argc, argv)) return 0;
     std::printf("%s\n", banner);
+    const char* self = argc > 0 ? argv[0] : "zuxinv";
     if (argc < 2) {
-        std::fprintf(stderr, "  Usage: %s [filename]\n", argc > 0 ? argv[0] : "zuxinv");
-        std::fprintf(stderr,
-                     "    This program collects information on all *.GB files in the\n"
-                     "    current directory, and outputs it to the text file [filename].\n");
+        usage(self);
+        return 1;
+    }
+    // An option we do not know (-h, a --help with more words) would otherwise become the name
+    // of a report file nobody asked for.
+    if (argv[1][0] == '-') {
+        usage(self);
         return 1;
     }
     const char* reportName = argv[1];

@@ -113,6 +113,33 @@ int mouseCommand(MainState& st) {
     return noCommand;
 }
 
+// The list keys of the PC's other programs: a page of forty games, the ends of the list. The
+// stepping stops at either end, and the page update keeps the page round the selection.
+void listKey(int scanCode, MainState& st) {
+    constexpr int page = 40;
+    switch (scanCode) {
+        case scan::pgUp:
+            stepAndReload(false, page, st);
+            break;
+        case scan::pgDn:
+            stepAndReload(true, page, st);
+            break;
+        case scan::home:
+            stepAndReload(false, st.curgame - 1, st);
+            break;
+        case scan::end:
+            stepAndReload(true, st.numofgames - st.curgame, st);
+            break;
+        default:
+            break;
+    }
+}
+
+// A turn of the wheel moves by one list column a notch, as Left and Right do.
+void wheelTurn(int notches, MainState& st) {
+    stepAndReload(notches > 0, 10 * (notches < 0 ? -notches : notches), st);
+}
+
 void extendedCommand(int scanCode, MainState& st) {
     switch (scanCode) {
         case scan::f1:
@@ -134,6 +161,7 @@ void extendedCommand(int scanCode, MainState& st) {
             stepAndReload(true, 10, st);
             break;
         default:
+            listKey(scanCode, st);
             break;
     }
 }
@@ -230,7 +258,9 @@ void pageUpdate(MainState& st) {
 void onePass(MainState& st) {
     if (mouseButtons) pollmouse();
     bool keyWaiting = kbhit();
-    if (!keyWaiting && (!mouseButtons || !mouseL)) return;
+    int16_t wheel = mouseButtons ? MouseWheel() : 0;
+    bool pressed = mouseButtons && mouseL;
+    if (!keyWaiting && !pressed && wheel == 0) return;
 
     int userinput = noCommand;
     int scanCode = 0;
@@ -238,7 +268,7 @@ void onePass(MainState& st) {
         userinput = upcase(getch());
         // The scan code of an extended key is read before the flush, which would drop it.
         if (userinput == 0) scanCode = getch();
-    } else {
+    } else if (pressed) {
         userinput = mouseCommand(st);
     }
     flushKeys();
@@ -247,7 +277,12 @@ void onePass(MainState& st) {
         HideMouseCursor();
     }
 
-    command(userinput, scanCode, st);
+    if (!keyWaiting && !pressed)
+        wheelTurn(wheel, st);
+    else
+        command(userinput, scanCode, st);
+    // Notches turned while a box of the command was open were meant for that box.
+    if (mouseButtons) MouseWheel();
     if (mouseButtons && st.fileclick == 1) {
         listClick(st);
         st.fileclick = 0;
@@ -267,6 +302,7 @@ void mainloop(int16_t numofgames, int16_t curpos) {
     MainState st;
     st.numofgames = numofgames;
     st.curpos = curpos;
+    if (mouseButtons) MouseWheel();  // turned at the title: not meant for the list
     while (st.exitFlag == 0) {
         // A terminal that went away, or a request to stop, leaves as a confirmed exit does,
         // so the shutdown still writes the launcher file.

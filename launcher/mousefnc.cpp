@@ -58,3 +58,7 @@ int16_t MouseInBox(int16_t mleft, int16_t mtop, int16_t mright, int16_t mbottom)
     QueryMouse(x, y, l, c, r);
     return mleft <= x && x <= mright && mtop <= y && y <= mbottom ? 1 : 0;
 }
+
+int16_t MouseWheel() {
+    return call(0x11).ax;
+}

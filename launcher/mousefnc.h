@@ -17,3 +17,5 @@ void PutMouseCursor(int16_t xpos, int16_t ypos);
 void QueryMouse(int16_t& xpos, int16_t& ypos, int16_t& lbutton, int16_t& cbutton, int16_t& rbutton);
 // 1 when the pointer, polled afresh, lies inside the pixel box (bounds inclusive).
 int16_t MouseInBox(int16_t mleft, int16_t mtop, int16_t mright, int16_t mbottom);
+// Wheel notches turned since the last call: negative away from the user (up), positive towards.
+int16_t MouseWheel();

@@ -7,6 +7,7 @@
 
 #include "alias/note.h"
 #include "dos/console.h"
+#include "launcher/about.h"
 #include "launcher/mousefnc.h"
 #include "launcher/zl_scrn.h"
 
@@ -50,6 +51,7 @@ void startList() {
 }  // namespace
 
 int zuxlMain(int argc, char** argv) {
+    if (answerOption(argc, argv)) return 0;
     dos::consoleOpen();
     startMouse();
     startList();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# cmake --install puts the two programs and their manual pages in place under a prefix, and
-# nothing else; the installed zuxinv runs from there; both pages have the usual sections and
+# cmake --install puts the two programs, their manual pages, the README and the LICENSE in
+# place under a prefix, and nothing else; the installed zuxinv runs from there; both pages
+# have the usual sections and
 # render without a warning with whichever of man, groff and mandoc the machine has.
 set -euo pipefail
 : "${ZUXL:?ZUXL names the zuxl binary}" "${MAKECART:?MAKECART names the makecart binary}"
@@ -19,7 +20,9 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     fail "cmake --install failed: $(cat "$work/install.log")"
 
 installed=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
-expected=$(printf '%s\n' bin/zuxalias bin/zuxinv bin/zuxl share/man/man1/zuxalias.1 share/man/man1/zuxinv.1 share/man/man1/zuxl.1)
+expected=$(printf '%s\n' bin/zuxalias bin/zuxinv bin/zuxl share/doc/zux-launcher/LICENSE \
+    share/doc/zux-launcher/README.md share/man/man1/zuxalias.1 share/man/man1/zuxinv.1 \
+    share/man/man1/zuxl.1)
 [ "$installed" = "$expected" ] || fail "the install holds:
 $installed
 instead of:

@@ -168,6 +168,47 @@ TEST_F(MainLoop, RightAndLeftPageThroughFiftyGames) {
     }
 }
 
+TEST_F(MainLoop, ListKeysAndWheelOnNinetyFiveGames) {
+    // The keys, then the wheel's notches; the selection, the page's first list column and
+    // the page column that shows the selection.
+    struct Case {
+        const char* what;
+        std::vector<int> keys, notches;
+        int selected, firstColumn, pageColumn;
+    } cases[] = {
+        {"End", {scan::end}, {}, 95, 6, 3},
+        {"End, Home", {scan::end, scan::home}, {}, 1, 0, 0},
+        {"PgDn", {scan::pgDn}, {}, 41, 1, 3},
+        {"PgDn twice", {scan::pgDn, scan::pgDn}, {}, 81, 5, 3},
+        {"PgDn stops at the last game", {scan::pgDn, scan::pgDn, scan::pgDn}, {}, 95, 6, 3},
+        {"End, PgUp", {scan::end, scan::pgUp}, {}, 55, 5, 0},
+        {"PgUp stops at the first game", {scan::down, scan::down, scan::pgUp}, {}, 1, 0, 0},
+        {"two notches towards the user", {}, {1, 1}, 21, 0, 2},
+        {"End, a notch away", {scan::end}, {-1}, 85, 6, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(95, true);
+        scans(c.keys);
+        for (int n : c.notches) virt::wheel(n);
+        EXPECT_FALSE(run());
+        EXPECT_EQ(current->gameName.str(), gameName(c.selected));
+        EXPECT_EQ(virt::text(39, 5, 6), gameName(10 * c.firstColumn + 1).substr(0, 6));
+        EXPECT_EQ(highlight(), std::make_pair(c.pageColumn, 5 + (c.selected - 1) % 10));
+        // Every move loads the options of the game it reaches.
+        EXPECT_EQ(mainset.volume.str(), c.selected == 1 ? "3" : c.selected == 95 ? "5" : "10");
+    }
+
+    // Notches turned while a box is open are not kept for the list.
+    start(95, true);
+    virt::keys("x");
+    virt::wheel(1);
+    virt::keys("n");
+    virt::mouseMove(1, 1);  // a pass that finds no key nor click
+    EXPECT_FALSE(run());
+    EXPECT_EQ(current->gameName.str(), "GAME01.GB");
+}
+
 TEST_F(MainLoop, RightStopsAtTheLastGame) {
     start(25);
     scans(std::vector<int>(17, scan::down));

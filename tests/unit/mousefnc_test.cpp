@@ -30,11 +30,15 @@ TEST(MouseDriver, LimitsTakeTheirArgumentsInOrder) {
     EXPECT_EQ(y, 40);
 }
 
-TEST(MouseDriver, ShowAndHideReachThePointer) {
+TEST(MouseDriver, ShowAndHideReachThePointerOnceItHasAPosition) {
     screentest::start(true);
     int col, row;
     ShowMouseCursor();
-    EXPECT_TRUE(dos::mousePointerCell(col, row));
+    EXPECT_FALSE(dos::mousePointerCell(col, row)) << "drawn before the terminal said where";
+    dos::mouseReport(5, 6, false, false, false);
+    ASSERT_TRUE(dos::mousePointerCell(col, row));
+    EXPECT_EQ(col, 5);
+    EXPECT_EQ(row, 6);
     HideMouseCursor();
     EXPECT_FALSE(dos::mousePointerCell(col, row));
 }

@@ -34,6 +34,7 @@ std::string mouseReports(const InputEvents& events) {
         const MouseState& m = e.mouse;
         s += std::to_string(m.col) + "," + std::to_string(m.row);
         s += std::string(m.left ? "L" : "") + (m.centre ? "C" : "") + (m.right ? "R" : "");
+        if (m.wheel != 0) s += m.wheel < 0 ? "^" : "v";
     }
     return s;
 }
@@ -89,6 +90,7 @@ TEST(KeyDecoder, BytesBecomeDosKeyCodes) {
         {"Backspace as 127 and as 8", "\x7f\x08", false, {8, 8}},
         {"Enter as 13 and as 10", "\r\n", false, {13, 13}},
         {"text and Ctrl-A", "aZ\x01", false, {'a', 'Z', 1}},
+        {"Ctrl-C cancels as Esc does, at once; Ctrl-Z stays a byte", "\x03\x1a", false, {27, 26}},
         {"UTF-8 e acute", "é", false, {0x82}},
         {"a character CP437 lacks", "€x", false, {'x'}},
         {"unknown sequence swallowed whole", "\x1b[99~a", false, {'a'}},
@@ -152,7 +154,10 @@ TEST(MouseDecoder, ReportsBecomeCellAndButtons) {
         {"X10 right press", "\x1b[M\"!!", "1,1R"},
         {"motion without button heals a lost release", "\x1b[<0;5;5M\x1b[<35;6;5M", "5,5L 6,5"},
         {"X10 motion without button", "\x1b[M!!!\x1b[MC\"!", "1,1C 2,1"},
-        {"wheel ignored", "\x1b[<0;5;5M\x1b[<65;9;9M\x1b[M`!!", "5,5L"},
+        {"wheel notches keep the button held",
+         "\x1b[<0;5;5M\x1b[<65;9;9M\x1b[M`!!",
+         "5,5L 9,9Lv 1,1L^"},
+        {"sideways wheel and a wheel 'release' are nothing", "\x1b[<66;9;9M\x1b[<64;9;9m", ""},
         {"a key after a report is intact", "\x1b[<0;5;5Mq", "5,5L key"},
         {"SGR release beyond the screen", "\x1b[<0;5;5M\x1b[<0;90;30m", "5,5L 90,30"},
         {"X10 release beyond what a byte holds", std::string("\x1b[M !!\x1b[M#\0\0", 12),

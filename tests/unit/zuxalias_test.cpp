@@ -287,7 +287,7 @@ TEST_F(Zuxalias, UsageAndFoldersThatCannotBeWorkedOn) {
         int status;
         std::string out, errStart;
     } cases[] = {
-        {{"--version"}, 0, std::string("zuxalias ") + ZUX_VERSION + "\n", ""},
+        {{"--version"}, 0, std::string("zuxalias (ZUX Launcher) ") + ZUX_VERSION + "\n", ""},
         {{"--bogus"}, 2, "", "zuxalias: unknown option --bogus\nUsage: zuxalias"},
         {{"a", "b"}, 2, "", "zuxalias: one folder only\nUsage: zuxalias"},
         {{"missing"}, 1, "", "zuxalias: missing: no such folder\n"},

@@ -5,6 +5,8 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -74,14 +76,16 @@ struct Outcome {
     int status = -1;
 };
 
-// Runs zuxinv with args in the current directory, its argument 0 being "zuxinv".
-Outcome runZuxinv(const std::vector<std::string>& args, const fs::path& scratch) {
+// Runs zuxinv with args in the current directory, its argument 0 being "zuxinv"; standard
+// output goes to the file of that name when one is given (and out stays empty).
+Outcome runZuxinv(const std::vector<std::string>& args, const fs::path& scratch,
+                  const char* stdoutTo = nullptr) {
     std::vector<std::string> words{"zuxinv"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    fs::path out = scratch / "stdout", err = scratch / "stderr";
+    fs::path out = stdoutTo ? fs::path(stdoutTo) : scratch / "stdout", err = scratch / "stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -94,7 +98,7 @@ Outcome runZuxinv(const std::vector<std::string>& args, const fs::path& scratch)
     int status = 0;
     waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = readFile(out);
+    if (!stdoutTo) run.out = readFile(out);
     run.err = readFile(err);
     return run;
 }
@@ -135,7 +139,7 @@ const Case cases[] = {
       {"TOOLONGNAME.GB", 32768, "LONG NAME"},
       {"notes.txt", 32768, "NOT A CART"}},
      {"report.txt", "ignored"},
-     collecting + "\b-\b\\\b|\b/\b-\n  Finished writing file.\n",
+     collecting + "\n  Finished writing file.\n",
      "zuxinv: 1 cartridge with a long name is not listed; zuxalias gives it a DOS name\n",
      0,
      report({"1942.GB             336 1942                ",
@@ -147,7 +151,7 @@ const Case cases[] = {
     {"one cartridge of exactly 336 bytes",
      {{"EXACT.GB", 336, "EXACT"}},
      {"report.txt"},
-     collecting + "\b-\n  Finished writing file.\n",
+     collecting + "\n  Finished writing file.\n",
      "",
      0,
      report({"EXACT.GB            336 EXACT               "},
@@ -155,7 +159,7 @@ const Case cases[] = {
     {"a 335-byte cartridge stops the run, the report keeps the earlier lines",
      {{"A.GB", 32768, "FIRST"}, {"B.GB", 335, "SHORT"}, {"C.GB", 32768, "THIRD"}},
      {"report.txt"},
-     collecting + "\b-\n",
+     collecting + "\n",
      "B.GB: shorter than a cartridge header\n",
      1,
      report({"A.GB              32768 FIRST               "})},
@@ -171,7 +175,7 @@ const Case cases[] = {
       {"EMPTY.GB", 32768, std::string("\0NOT SHOWN", 10)},
       {"RAW.GB", 32768, std::string("\x82\xFFok\0", 5)}},
      {"report.txt"},
-     collecting + "\b-\b\\\b|\n  Finished writing file.\n",
+     collecting + "\n  Finished writing file.\n",
      "",
      0,
      report({"EMPTY.GB          32768                     ",
@@ -181,7 +185,7 @@ const Case cases[] = {
     {"control bytes of a title are blanks: one line each, all of one width",
      {{"CTRL.GB", 32768, "A\nB\x1b[2J\x7f\tC\rD"}, {"PLAIN.GB", 32768, "PLAIN"}},
      {"report.txt"},
-     collecting + "\b-\b\\\n  Finished writing file.\n",
+     collecting + "\n  Finished writing file.\n",
      "",
      0,
      report({"CTRL.GB           32768 A B [2J  C D        ",
@@ -190,7 +194,7 @@ const Case cases[] = {
     {"a size of 8 digits widens its column",
      {{"BIG.GB", 10000000, "BIG"}, {"SMALL.GB", 9999999, "SMALL"}},
      {"report.txt"},
-     collecting + "\b-\b\\\n  Finished writing file.\n",
+     collecting + "\n  Finished writing file.\n",
      "",
      0,
      report({"BIG.GB          10000000 BIG                 ",
@@ -270,6 +274,64 @@ TEST_P(Zuxinv, ReportsAndMessages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Zuxinv, testing::ValuesIn(cases));
+
+// --help and --version only as the sole argument; any other word that begins with "-" is no
+// report name, so nothing is written.
+TEST_F(Zuxinv, OptionsAndNamesThatBeginWithADash) {
+    const std::string usage =
+        "  Usage: zuxinv [filename]\n"
+        "    This program collects information on all *.GB files in the\n"
+        "    current directory, and outputs it to the text file [filename].\n";
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string outStart, err;
+    } rows[] = {
+        {{"--help"}, 0, "Usage: zuxinv REPORT-FILE\n", ""},
+        {{"--version"}, 0, std::string("zuxinv (ZUX Launcher) ") + ZUX_VERSION + "\n", ""},
+        {{"-h"}, 1, banner, usage},
+        {{"--help", "report.txt"}, 1, banner, usage},
+        {{"-"}, 1, banner, usage},
+    };
+    writeCart({"A.GB", 336, "A"});
+    for (const Row& r : rows) {
+        Outcome run = runZuxinv(r.args, scratch());
+        std::string what = r.args[0] + (r.args.size() > 1 ? " " + r.args[1] : "");
+        EXPECT_EQ(run.status, r.status) << what;
+        EXPECT_EQ(run.out.substr(0, r.outStart.size()), r.outStart) << what;
+        if (r.status == 1) {
+            EXPECT_EQ(run.out, r.outStart) << what;
+        }
+        EXPECT_EQ(run.err, r.err) << what;
+        EXPECT_EQ(listing(), std::vector<std::string>{"A.GB"}) << what;
+    }
+}
+
+// On a terminal each cartridge turns the mark in the column after the progress line.
+TEST_F(Zuxinv, SpinnerTurnsOnATerminal) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    std::string slaveName = ptsname(master);
+    int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);  // the bytes as written, no CR added to the line feeds
+    tcsetattr(slave, TCSANOW, &raw);
+    for (const char* name : {"A.GB", "B.GB", "C.GB", "D.GB", "E.GB"}) writeCart({name, 336, "X"});
+
+    Outcome run = runZuxinv({"report.txt"}, scratch(), slaveName.c_str());
+    std::string shown;
+    char chunk[4096];
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = read(master, chunk, sizeof chunk)) > 0;) shown.append(chunk, n);
+    close(slave);
+    close(master);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(shown, collecting + "\b-\b\\\b|\b/\b-\n  Finished writing file.\n");
+}
 
 TEST_F(Zuxinv, ReplacesAnExistingReportOfAnotherCase) {
     writeCart({"A.GB", 336, "A"});
