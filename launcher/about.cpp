@@ -36,12 +36,16 @@ constexpr const char* helpText =
     "  LANG, LC_ALL       a UTF-8 locale shows the line drawing, others ASCII look-alikes\n"
     "  ESCDELAY           milliseconds to tell a lone Esc from a key sequence (25)\n"
     "  ZUXL_DOSBOX        the DOSBox that runs a DOS emulator (else dosbox on PATH)\n"
-    "  ZUXL_DRIVE_<L>     the host folder of DOS drive letter L in zuxl.cfg names\n"
+    "  ZUXL_DRIVE_<L>     the host folder of DOS drive L: in zuxl.cfg names (C: is the\n"
+    "                     current folder when unset; other drives only when set)\n"
     "  PATH               where an emulator named without a folder is looked for\n"
     "\n"
+    "Emulators: a DOS program (MZ/ZM, .COM, .BAT) runs under DOSBox; mgba and mgba-qt get\n"
+    "the codes and colours in their own forms; any other program reads EMULATOR.cfg.\n"
+    "\n"
     "Exit status: 0 after a normal end, 1 when the launcher cannot start or cannot write\n"
-    "its files.\n"
-    "See zuxl(1) and the README. MIT licence: see the LICENSE file.\n";
+    "zuxl.cfg.\n"
+    "See zuxl(1), zuxalias(1) and the README. MIT licence: see the LICENSE file.\n";
 
 }  // namespace
 
