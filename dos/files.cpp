@@ -13,6 +13,7 @@
 #include <ctime>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace dos {
@@ -136,7 +137,30 @@ bool withHostPath(std::string_view dosName, Attempt attempt) {
     return attempt(hostPath(dosName).c_str());
 }
 
+// The names whose last component is found only as written, folded (lower case, "\\" for "/").
+std::unordered_set<std::string> exactNames;
+
+std::string folded(std::string_view dosName) {
+    std::string key = lowered(dosName);
+    for (char& c : key)
+        if (c == '/') c = '\\';
+    return key;
+}
+
+// False for the last component (the one that starts at from) of a name set aside by
+// setExactNames: it may not reach another spelling's file.
+bool caseMatchAllowed(std::string_view dosName, std::size_t from) {
+    if (exactNames.empty()) return true;
+    bool last = dosName.find_first_of("\\/", from) == std::string_view::npos;
+    return !last || exactNames.count(folded(dosName)) == 0;
+}
+
 }  // namespace
+
+void setExactNames(const std::vector<std::string>& dosNames) {
+    exactNames.clear();
+    for (const std::string& name : dosNames) exactNames.insert(folded(name));
+}
 
 std::string hostPath(std::string_view dosName) {
     bool rooted = !dosName.empty() && (dosName[0] == '\\' || dosName[0] == '/');
@@ -150,7 +174,8 @@ std::string hostPath(std::string_view dosName) {
         if (!comp.empty()) {
             std::string candidate = joinPath(path, comp);
             if (!missing && comp != "." && comp != ".." && !lexists(candidate)) {
-                std::string found = findInDirectory(path, comp);
+                std::string found;
+                if (caseMatchAllowed(dosName, i)) found = findInDirectory(path, comp);
                 if (!found.empty())
                     candidate = joinPath(path, found);
                 else
@@ -188,11 +213,19 @@ long long fileSize(std::string_view dosName) {
     return found ? static_cast<long long>(st.st_size) : -1;
 }
 
+// The characters DOS refuses in a name. A backslash would also reach into a folder when the
+// name is put behind the cartridge folder, and a "*" would turn the section line into a
+// different one.
+static bool dosForbids(unsigned char c) {
+    // 0 < 0x20 keeps strchr from matching the terminator.
+    return c < 0x20 || c == 0x7F || std::strchr(" \"*+,/:;<=>?[\\]|", c) != nullptr;
+}
+
 bool isDosName(std::string_view name) {
     // A control byte was never part of a DOS name; a line feed in one would also split the
     // launcher file's section line in two.
     for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F) return false;
+        if (dosForbids(c)) return false;
     std::size_t dot = name.find('.');
     std::string_view base = name.substr(0, dot);
     if (base.empty() || base.size() > 8) return false;

@@ -16,6 +16,10 @@ namespace dos {
 // The host path of a DOS name: each existing component found as it is or, failing that, by
 // case-insensitive match; components that do not exist are kept as written.
 std::string hostPath(std::string_view dosName);
+// Names whose last component is found only as written from now on, never through the
+// case-insensitive match (given as the launcher builds them; "/" and "\" and letter case
+// alike). Replaces the names set before.
+void setExactNames(const std::vector<std::string>& dosNames);
 // 1-style existence test: true for a file or a directory.
 bool exists(std::string_view dosName);
 // Renames; an existing target is not replaced. False on failure.
@@ -31,7 +35,8 @@ long long fileSize(std::string_view dosName);
 // without a dot, a dot and an extension of 1–3 characters). Names are returned as stored on
 // the disk, in directory order.
 std::vector<std::string> findFiles(std::string_view pattern);
-// True when name is in DOS 8.3 form.
+// True when name is in DOS 8.3 form and holds no character DOS forbids in a name (control
+// bytes, a blank, \ / : * ? " < > | + , ; = [ ]).
 bool isDosName(std::string_view name);
 
 // A file opened for reading. Text mode drops the carriage return of each CR LF pair and ends
