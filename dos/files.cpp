@@ -190,8 +190,8 @@ std::string hostPath(std::string_view dosName) {
 }
 
 bool exists(std::string_view dosName) {
-    struct stat st;
-    return ::stat(hostPath(dosName).c_str(), &st) == 0;
+    // A link counts itself, dangling or not, as a rename and a create see it.
+    return lexists(hostPath(dosName));
 }
 
 bool renameFile(std::string_view from, std::string_view to) {

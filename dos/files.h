@@ -20,7 +20,7 @@ std::string hostPath(std::string_view dosName);
 // case-insensitive match (given as the launcher builds them; "/" and "\" and letter case
 // alike). Replaces the names set before.
 void setExactNames(const std::vector<std::string>& dosNames);
-// 1-style existence test: true for a file or a directory.
+// 1-style existence test: true for a file, a directory or a symbolic link (dangling or not).
 bool exists(std::string_view dosName);
 // Renames; an existing target is not replaced. False on failure.
 bool renameFile(std::string_view from, std::string_view to);

@@ -41,18 +41,17 @@ void runzux() {
     const Text<120> cfgName = newname(exeName, "cfg");
     const Text<120> backupName = newname(exeName, "gfc");
 
+    if (!beginrun(cfgName, backupName)) return;
     abox("Saving config...");
-    // An existing backup is the user's file from an interrupted run: never overwrite it.
-    if (!fileExists(backupName) && fileExists(cfgName)) dos::renameFile(cfgName, backupName);
     savecfg(cfgName, 1);
+    notegenerated(cfgName);
 
     abox("Running ZUX-DOS!");
     dos::gotoxy(1, 24);
     dos::RunResult result = dos::runProgram(exeName, emulatorArgs(), "y\n");
     if (!result.started) cantRun();
 
-    dos::removeFile(cfgName);
-    if (fileExists(backupName)) dos::renameFile(backupName, cfgName);
+    endrun(cfgName, backupName);
 
     dos::flushKeys();
     bkscreen();

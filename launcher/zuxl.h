@@ -121,6 +121,14 @@ void savecfg(std::string_view fileName, int16_t type);
 // Emulator launch and the start-up recovery of the option file backup.
 void runzux();
 void recoverOptionFile();
+// The guard of the user's option file around a run, under a lock held from beginrun to
+// endrun. beginrun sets the user's file aside; false (after telling the user why) when the
+// run must not go on: another launcher's run holds the lock, or the file cannot go aside.
+bool beginrun(std::string_view cfgName, std::string_view backupName);
+// Notes the generated option file just written, the one file endrun may delete.
+void notegenerated(std::string_view cfgName);
+// Deletes the generated file and puts the user's file back under its own name.
+void endrun(std::string_view cfgName, std::string_view backupName);
 
 // Main screen.
 void mainmenu();

@@ -131,8 +131,11 @@ TEST_F(WriteFailure, MessageStatusOneAndTheOldFileStaysWhole) {
         EXPECT_EQ(e.status, 1);
         EXPECT_EQ(e.out, c.message);
         // No temporary file is left behind either.
+        // The lock file of a run stays with its record (cut short by the limit) for the next
+        // start.
         Files after;
-        for (const std::string& file : listing()) after.emplace_back(file, readFile(file));
+        for (const std::string& file : listing())
+            if (file != "zux-dos.lck") after.emplace_back(file, readFile(file));
         EXPECT_EQ(after, c.after);
     }
 
@@ -140,6 +143,7 @@ TEST_F(WriteFailure, MessageStatusOneAndTheOldFileStaysWhole) {
     recoverOptionFile();
     EXPECT_EQ(readFile("zux-dos.cfg"), oldOptions);
     EXPECT_EQ(readFile("zux-dos.gfc"), "<none>");
+    EXPECT_EQ(readFile("zux-dos.lck"), "<none>");
 }
 
 TEST_F(WriteFailure, ALauncherFileThatCannotBeCreatedAtTheFirstStartEndsTheProgram) {
