@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -257,6 +259,42 @@ std::vector<std::string> findFiles(std::string_view pattern) {
     return names;
 }
 
+// A temporary file of an atomic replacement of base: "." base "." and six letters or digits.
+static bool isTempOf(std::string_view name, std::string_view base) {
+    if (name.size() != base.size() + 8 || name[0] != '.' || name[base.size() + 1] != '.')
+        return false;
+    if (lowered(name.substr(1, base.size())) != lowered(base)) return false;
+    for (char c : name.substr(base.size() + 2))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+void removeStaleTemps(std::string_view dosName) {
+    std::string target = hostPath(dosName);
+    std::size_t slash = target.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d))
+        if (isTempOf(e->d_name, base)) stale.emplace_back(dir + e->d_name);
+    ::closedir(d);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    for (const std::string& path : stale) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        // A writer holds its lock from the moment the file exists; the age covers the instant
+        // before it takes it.
+        bool old = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now.tv_sec - st.st_mtim.tv_sec > 10;
+        if (old && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+        ::close(fd);
+    }
+    forgetListings();
+}
+
 // ---- InFile ----
 
 InFile::~InFile() { close(); }
@@ -372,6 +410,8 @@ bool OutFile::create(std::string_view dosName, bool text, Kind kind) {
     temp_ = dir + "." + base + ".XXXXXX";
     int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
     if (fd < 0) return false;
+    // Held while the file is ours to write: removeStaleTemps leaves it alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, had ? (st.st_mode & 07777) : (0666 & ~mask));

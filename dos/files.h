@@ -39,6 +39,10 @@ std::vector<std::string> findFiles(std::string_view pattern);
 // bytes, a blank, \ / : * ? " < > | + , ; = [ ]).
 bool isDosName(std::string_view name);
 
+// Deletes the temporary files that atomic replacements of dosName left behind when their
+// program was stopped on the way; a replacement still being written is left alone.
+void removeStaleTemps(std::string_view dosName);
+
 // A file opened for reading. Text mode drops the carriage return of each CR LF pair and ends
 // the file at a Ctrl-Z, as DOS did; binary mode gives the bytes as they are.
 class InFile {

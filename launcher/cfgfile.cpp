@@ -251,6 +251,7 @@ void deleteimported() {
 }  // namespace
 
 void getcfg() {
+    dos::removeStaleTemps(cfgName);
     dos::InFile fp;
     if (fp.open(cfgName, true)) {
         bool more = readheadword(fp, exeName, "zux-dos.exe", true);
