@@ -288,7 +288,8 @@ void removeStaleTemps(std::string_view dosName) {
         struct stat st;
         // A writer holds its lock from the moment the file exists; the age covers the instant
         // before it takes it.
-        bool old = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now.tv_sec - st.st_mtim.tv_sec > 10;
+        bool old =
+            ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now.tv_sec - st.st_mtim.tv_sec > 10;
         if (old && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
         ::close(fd);
     }

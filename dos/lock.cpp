@@ -26,7 +26,9 @@ bool isRegular(std::string_view dosName) {
     return ::lstat(hostPath(dosName).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-RunLock::~RunLock() { release(false); }
+RunLock::~RunLock() {
+    release(false);
+}
 
 RunLock::Take RunLock::take(std::string_view dosName) {
     release(false);

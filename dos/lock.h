@@ -25,7 +25,7 @@ bool isRegular(std::string_view dosName);
 
 // An exclusive advisory lock on a file of the given DOS name, created when missing.
 class RunLock {
-public:
+   public:
     enum class Take { taken, held, failed };  // held: another process holds it
     RunLock() = default;
     RunLock(const RunLock&) = delete;
@@ -41,7 +41,7 @@ public:
     // Releases the lock; with deleteFile, deletes the file first (still holding it).
     void release(bool deleteFile);
 
-private:
+   private:
     int fd_ = -1;
     std::string path_;
 };

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "launcher/zuxl.h"
@@ -170,10 +169,11 @@ TEST_F(Catalogue, BeyondTheCountTheFirstInNameOrderAreListedAndTheRestKeepTheirS
         if (i == 2000 && std::chrono::steady_clock::now() - start > std::chrono::seconds(1))
             GTEST_SKIP() << "this file system makes files too slowly for " << total << " of them";
     }
-    const std::string kept = crlf("*C07FFF.GB\n!GG codes\nAAA-AAA first\n"
-                                  "*C07FFF.GB\nAbout the last\n*C08001.GB\nAnd the one after\n");
-    writeFile("zuxl.cfg", crlf("zux-dos.exe\nGAMES\\\n*C00000.GB\nThe first\n") + kept +
-                              crlf("**\n"));
+    const std::string kept = crlf(
+        "*C07FFF.GB\n!GG codes\nAAA-AAA first\n"
+        "*C07FFF.GB\nAbout the last\n*C08001.GB\nAnd the one after\n");
+    writeFile("zuxl.cfg",
+              crlf("zux-dos.exe\nGAMES\\\n*C00000.GB\nThe first\n") + kept + crlf("**\n"));
     // Case-insensitive lookups are served from a listing once the folder has settled.
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
 

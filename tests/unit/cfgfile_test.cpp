@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -261,7 +265,7 @@ TEST_F(LauncherFileDeathTest, FailuresEndWithTheirMessageAndStatus1) {
 }
 
 TEST_F(LauncherFile, LoneCrAndDoubledLineEndsEndLinesAsCrLfDoes) {
-    const std::string lines[] = {"ZUX.EXE", ".\\", "*A.GB", "About A", "!GG codes",
+    const std::string lines[] = {"ZUX.EXE",    ".\\",   "*A.GB",   "About A", "!GG codes",
                                  "ABC-DEF hi", "*B.GB", "About B", "**"};
     struct Case {
         const char* name;
@@ -280,8 +284,9 @@ TEST_F(LauncherFile, LoneCrAndDoubledLineEndsEndLinesAsCrLfDoes) {
         EXPECT_EQ(game("B.GB")->gameDiz[0].str(), "About B");
         EXPECT_EQ(game("B.GB")->gameDiz[1].str(), "");
         savediz();
-        EXPECT_EQ(readFile("zuxl.cfg"),
-                  crlf("ZUX.EXE\n.\\\n*A.GB\nAbout A\n!GG codes\nABC-DEF hi\n*B.GB\nAbout B\n**\n"));
+        EXPECT_EQ(
+            readFile("zuxl.cfg"),
+            crlf("ZUX.EXE\n.\\\n*A.GB\nAbout A\n!GG codes\nABC-DEF hi\n*B.GB\nAbout B\n**\n"));
     }
 }
 
@@ -334,4 +339,65 @@ TEST_F(LauncherFile, StaleTemporaryFilesOfOurSavesGoAtStart) {
     EXPECT_TRUE(fs::exists(busyTemp));
     EXPECT_TRUE(busy.write("zux-dos.exe\n.\\\n**\n"));
     EXPECT_TRUE(busy.commit());
+}
+
+TEST_F(LauncherFile, GamesNamedAlikeButForCaseReachOnlyTheirOwnFiles) {
+    writeFile("zuxl.cfg", crlf("zux-dos.exe\n.\\\n**\n"));
+    writeFile("a.dat", "-vp 500\r\n");
+    writeFile("a.diz", "Lower\r\n");
+    writeFile("b.dat", "-vp 700\r\n");  // one game alone still finds its file in any case
+    exeName = "zux-dos.exe";
+    scan({"A.GB", "a.gb", "B.GB"});
+    EXPECT_EQ(game("a.gb")->gameDiz[0].str(), "Lower");
+    EXPECT_EQ(game("A.GB")->gameDiz[0].str(), "");
+    const struct {
+        const char* name;
+        const char* vperiod;
+    } loads[] = {{"A.GB", "10000"}, {"a.gb", "500"}, {"B.GB", "700"}};
+    for (const auto& l : loads) {
+        current = game(l.name);
+        filldefault(1);
+        EXPECT_EQ(mainset.vperiod.str(), l.vperiod) << l.name;
+    }
+    current = game("A.GB");
+    mainset.vperiod = "123";
+    savecfg(gamePath.str() + newname(current->gameName, "dat").str(), 0);
+    EXPECT_EQ(readFile("A.dat"), "-vp 123\r\n");
+    EXPECT_EQ(readFile("a.dat"), "-vp 500\r\n");
+    dos::setExactNames({});
+}
+
+// Memory for the file's index grows with the file; when there is none to be had, the program
+// ends with its message before anything is written.
+TEST_F(LauncherFileDeathTest, ALauncherFileTooLargeForMemoryEndsTheProgramUntouched) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address space limit does not go with AddressSanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "an address space limit does not go with AddressSanitizer";
+#endif
+#endif
+    std::string file = crlf("zux-dos.exe\n.\\\n");
+    const std::string sections = crlf("*A.GB\nAbout A\n");
+    while (file.size() < 64u << 20) file += sections;
+    writeFile("zuxl.cfg", file);
+    writeFile("A.GB", "cart");
+    getcfg();
+    auto startWithLittleMemory = [] {
+        stdoutToStderr();
+        // Room for what is in use now and a little more, not for the file.
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        statm >> pages;
+        rlim_t room = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (16u << 20);
+        rlimit limit{room, room};
+        ::setrlimit(RLIMIT_AS, &limit);
+        first = new gbfile{};
+        getgames();
+        savediz();
+        std::exit(0);
+    };
+    EXPECT_EXIT(startWithLittleMemory(), testing::ExitedWithCode(1),
+                "ZUXL: Not enough memory to read ZUXL.CFG!");
+    EXPECT_TRUE(readFile("zuxl.cfg") == file);
 }

@@ -64,13 +64,13 @@ TEST_F(Hostile, ControlBytesAndCharactersDosForbidsMakeNoDosName) {
         bool dos;
     };
     const std::vector<Case> cases = {
-        {"A&B.GB", true},       {"`ID`.GB", true},    {"A'B.GB", true},      {"$(ID).GB", true},
-        {"{X}~1.GB", true},     {"\x82\xFF.GB", true}, {"A\nB.GB", false},    {"TAB\tX.GB", false},
-        {"A\x01.GB", false},    {"\x1F.GB", false},    {"DEL\x7F.GB", false}, {"CR\r.GB", false},
-        {"A.G\x1A", false},     {"\x1BX.GB", false},   {"A B.GB", false},     {"\"Q\".GB", false},
-        {"X;ID.GB", false},     {"A>B.GB", false},    {"\\SUB\\X.GB", false}, {"A\\B.GB", false},
-        {"A|B.GB", false},      {"A+B.GB", false},    {"A,B.GB", false},     {"A=B.GB", false},
-        {"[A].GB", false},      {"A:B.GB", false},    {"A?.GB", false},      {"*.GB", false},
+        {"A&B.GB", true},    {"`ID`.GB", true},     {"A'B.GB", true},       {"$(ID).GB", true},
+        {"{X}~1.GB", true},  {"\x82\xFF.GB", true}, {"A\nB.GB", false},     {"TAB\tX.GB", false},
+        {"A\x01.GB", false}, {"\x1F.GB", false},    {"DEL\x7F.GB", false},  {"CR\r.GB", false},
+        {"A.G\x1A", false},  {"\x1BX.GB", false},   {"A B.GB", false},      {"\"Q\".GB", false},
+        {"X;ID.GB", false},  {"A>B.GB", false},     {"\\SUB\\X.GB", false}, {"A\\B.GB", false},
+        {"A|B.GB", false},   {"A+B.GB", false},     {"A,B.GB", false},      {"A=B.GB", false},
+        {"[A].GB", false},   {"A:B.GB", false},     {"A?.GB", false},       {"*.GB", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dos::isDosName(c.name), c.dos) << testing::PrintToString(c.name);
