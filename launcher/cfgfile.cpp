@@ -105,9 +105,8 @@ bool readword(dos::InFile& fp, Text<80>& word) {
 // A missing head word, one that is no text (it begins with a NUL byte), or one that is really
 // a section or the end line (a head line lost by hand-editing; the scans read it without its
 // 0xFF bytes) takes its default; written back blank or as read it would shift the head onto
-// the sections at the next start.
-// Once a head word is a section or end line, the head has ended there: a later word would be
-// a word of the sections, so every later head word takes its default too. False then.
+// the sections at the next start. The head has ended at such a word, so the words after it
+// (with more false) take their defaults too; false from then on.
 bool readheadword(dos::InFile& fp, Text<80>& global, std::string_view fallback, bool more) {
     Text<80> word;
     bool read = more && readword(fp, word);
@@ -367,8 +366,6 @@ struct ActiveScan {
 
 ActiveScan scanning;
 
-}  // namespace
-
 // A file whose lines begin with "*" (the end line aside) although the reader found no
 // section in it has line ends or bytes the reader does not know; rewritten from what was
 // read, it would lose them all. Read by bytes, past any Ctrl-Z.
@@ -376,15 +373,12 @@ bool hasunreadsections() {
     dos::InFile fp;
     if (!fp.open(cfgName, false)) return false;
     std::string start;  // the first bytes of the current line, up to three
-    bool atStart = true;
     for (int c = fp.getc();; c = fp.getc()) {
-        bool lineEnd = c == EOF || c == '\r' || c == '\n';
-        if (lineEnd) {
+        if (c == EOF || c == '\r' || c == '\n') {
             if (startsSection(start) && start != endLine) return true;
             if (c == EOF) return false;
             start.clear();
-            atStart = true;
-        } else if (atStart && start.size() < 3) {
+        } else if (start.size() < 3) {
             start += static_cast<char>(c);
         }
     }
@@ -402,6 +396,8 @@ void loadscan() {
     scanning.loaded = true;
     saveplan.keepFile = scanning.cfg.sections.empty() && hasunreadsections();
 }
+
+}  // namespace
 
 void beginscan() {
     scanning = ActiveScan{};

@@ -53,7 +53,7 @@ expected=$(printf '%s\n' '$(ID)   ' 'A&B     ' "A'B     " '`ID`    ' '{X}~1   ' 
 screen | grep -qF "NL" && fail "a name with a line feed is listed"
 screen | grep -qE "X;ID|S P" && fail "a name with a character DOS forbids is listed"
 
-down_to '$(ID)'
+wait_selected '$(ID)'
 down_to 'A&B'
 down_to "A'B"
 down_to '`ID`'
@@ -61,6 +61,7 @@ run_selected
 wait_args
 cmp -s "$work/args.bin" <(printf './`ID`.GB\000') || fail "\`ID\`.GB reached the emulator as $(od -c "$work/args.bin")"
 wait_for "Zuxwell Carts (*.GB)"
+down_to '{X}~1'
 down_to 'é'
 run_selected
 wait_args
