@@ -89,6 +89,7 @@ void refuseRun(std::string_view why, std::string_view name) {
 void recoverOptionFile() {
     Text<120> optionFile = newname(exeName, "cfg");
     Text<120> backup = newname(exeName, "gfc");
+    dos::removeStaleTemps(optionFile);
     dos::RunLock lock;
     // A run under way is another launcher's: its files are not an interrupted run's.
     dos::RunLock::Take took = lock.take(lockName());
