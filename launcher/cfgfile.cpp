@@ -318,7 +318,11 @@ bool loadcfgscan(CfgScan& cfg) {
         cfg.text += line.view();
         cfg.text += '\n';
     }
-    std::stable_sort(cfg.sections.begin(), cfg.sections.end(), PieceOrder{cfg.text});
+    // Of equal pieces the earlier goes first; sorted in place, the index needs no more memory.
+    std::sort(cfg.sections.begin(), cfg.sections.end(), [&](std::size_t a, std::size_t b) {
+        std::string_view pa = pieceat(cfg.text, a), pb = pieceat(cfg.text, b);
+        return pa < pb || (pa == pb && a < b);
+    });
     return true;
 }
 
