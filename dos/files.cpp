@@ -139,7 +139,7 @@ bool withHostPath(std::string_view dosName, Attempt attempt) {
     return attempt(hostPath(dosName).c_str());
 }
 
-// The names whose last component is found only as written, folded (lower case, "\\" for "/").
+// The names whose last component is found only as written, folded (lower case, "\" for "/").
 std::unordered_set<std::string> exactNames;
 
 std::string folded(std::string_view dosName) {

@@ -52,7 +52,7 @@ Text<256> stripstring(std::string_view astring);
 // fileName up to its first dot, a dot, and the first three characters of newExt; a name
 // without a dot gets the dot and the extension appended.
 Text<120> newname(std::string_view fileName, std::string_view newExt);
-// 1 when a file or directory of that DOS name exists, else 0.
+// 1 when a file, a directory or a link (dangling or not) of that DOS name exists, else 0.
 int16_t fileExists(std::string_view filename);
 
 // The letters a–z and A–Z change case; every other byte stays, so CP437 text is safe.
