@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -14,6 +16,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace dos {
@@ -137,6 +140,24 @@ bool withHostPath(std::string_view dosName, Attempt attempt) {
     return attempt(hostPath(dosName).c_str());
 }
 
+// The names whose last component is found only as written, folded (lower case, "\" for "/").
+std::unordered_set<std::string> exactNames;
+
+std::string folded(std::string_view dosName) {
+    std::string key = lowered(dosName);
+    for (char& c : key)
+        if (c == '/') c = '\\';
+    return key;
+}
+
+// False for the last component (the one that starts at from) of a name set aside by
+// setExactNames: it may not reach another spelling's file.
+bool caseMatchAllowed(std::string_view dosName, std::size_t from) {
+    if (exactNames.empty()) return true;
+    bool last = dosName.find_first_of("\\/", from) == std::string_view::npos;
+    return !last || exactNames.count(folded(dosName)) == 0;
+}
+
 }  // namespace
 
 char driveOf(std::string_view dosName) {
@@ -152,6 +173,11 @@ std::string driveFolder(char letter) {
     const char* folder = std::getenv(name);
     if (folder && *folder) return folder;
     return letter == 'C' ? "." : "";
+}
+
+void setExactNames(const std::vector<std::string>& dosNames) {
+    exactNames.clear();
+    for (const std::string& name : dosNames) exactNames.insert(folded(name));
 }
 
 std::string hostPath(std::string_view dosName) {
@@ -172,7 +198,8 @@ std::string hostPath(std::string_view dosName) {
         if (!comp.empty()) {
             std::string candidate = joinPath(path, comp);
             if (!missing && comp != "." && comp != ".." && !lexists(candidate)) {
-                std::string found = findInDirectory(path, comp);
+                std::string found;
+                if (caseMatchAllowed(dosName, i)) found = findInDirectory(path, comp);
                 if (!found.empty())
                     candidate = joinPath(path, found);
                 else
@@ -187,8 +214,8 @@ std::string hostPath(std::string_view dosName) {
 }
 
 bool exists(std::string_view dosName) {
-    struct stat st;
-    return ::stat(hostPath(dosName).c_str(), &st) == 0;
+    // A link counts itself, dangling or not, as a rename and a create see it.
+    return lexists(hostPath(dosName));
 }
 
 bool renameFile(std::string_view from, std::string_view to) {
@@ -210,11 +237,19 @@ long long fileSize(std::string_view dosName) {
     return found ? static_cast<long long>(st.st_size) : -1;
 }
 
+// The characters DOS refuses in a name. A backslash would also reach into a folder when the
+// name is put behind the cartridge folder, and a "*" would turn the section line into a
+// different one.
+static bool dosForbids(unsigned char c) {
+    // 0 < 0x20 keeps strchr from matching the terminator.
+    return c < 0x20 || c == 0x7F || std::strchr(" \"*+,/:;<=>?[\\]|", c) != nullptr;
+}
+
 bool isDosName(std::string_view name) {
     // A control byte was never part of a DOS name; a line feed in one would also split the
     // launcher file's section line in two.
     for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F) return false;
+        if (dosForbids(c)) return false;
     std::size_t dot = name.find('.');
     std::string_view base = name.substr(0, dot);
     if (base.empty() || base.size() > 8) return false;
@@ -267,6 +302,43 @@ std::vector<std::string> findFiles(std::string_view pattern, long* longNames) {
     ::closedir(d);
     if (longNames) *longNames = unreached(dir, names, longOnes);
     return names;
+}
+
+// A temporary file of an atomic replacement of base: "." base "." and six letters or digits.
+static bool isTempOf(std::string_view name, std::string_view base) {
+    if (name.size() != base.size() + 8 || name[0] != '.' || name[base.size() + 1] != '.')
+        return false;
+    if (lowered(name.substr(1, base.size())) != lowered(base)) return false;
+    for (char c : name.substr(base.size() + 2))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+void removeStaleTemps(std::string_view dosName) {
+    std::string target = hostPath(dosName);
+    std::size_t slash = target.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d))
+        if (isTempOf(e->d_name, base)) stale.emplace_back(dir + e->d_name);
+    ::closedir(d);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    for (const std::string& path : stale) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        // A writer holds its lock from the moment the file exists; the age covers the instant
+        // before it takes it.
+        bool old =
+            ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now.tv_sec - st.st_mtim.tv_sec > 10;
+        if (old && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+        ::close(fd);
+    }
+    forgetListings();
 }
 
 // ---- InFile ----
@@ -388,6 +460,8 @@ bool OutFile::create(std::string_view dosName, bool text, Kind kind) {
     temp_ = dir + "." + base + ".XXXXXX";
     int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
     if (!noted(fd >= 0)) return false;
+    // Held while the file is ours to write: removeStaleTemps leaves it alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, had ? (st.st_mode & 07777) : (0666 & ~mask));

@@ -22,7 +22,11 @@ std::string hostPath(std::string_view dosName);
 std::string driveFolder(char letter);
 // The drive letter, in upper case, that a DOS name starts with ("C:\ZUX" gives 'C'), or 0.
 char driveOf(std::string_view dosName);
-// 1-style existence test: true for a file or a directory.
+// Names whose last component is found only as written from now on, never through the
+// case-insensitive match (given as the launcher builds them; "/" and "\" and letter case
+// alike). Replaces the names set before.
+void setExactNames(const std::vector<std::string>& dosNames);
+// 1-style existence test: true for a file, a directory or a symbolic link (dangling or not).
 bool exists(std::string_view dosName);
 // Renames; an existing target is not replaced. False on failure.
 bool renameFile(std::string_view from, std::string_view to);
@@ -38,8 +42,13 @@ long long fileSize(std::string_view dosName);
 // the disk, in directory order. With longNames, it also counts the matching regular files it
 // left out for their names, but not those that a name it found leads to (a DOS-named link).
 std::vector<std::string> findFiles(std::string_view pattern, long* longNames = nullptr);
-// True when name is in DOS 8.3 form.
+// True when name is in DOS 8.3 form and holds no character DOS forbids in a name (control
+// bytes, a blank, \ / : * ? " < > | + , ; = [ ]).
 bool isDosName(std::string_view name);
+
+// Deletes the temporary files that atomic replacements of dosName left behind when their
+// program was stopped on the way; a replacement still being written is left alone.
+void removeStaleTemps(std::string_view dosName);
 
 // A file opened for reading. Text mode drops the carriage return of each CR LF pair and ends
 // the file at a Ctrl-Z, as DOS did; binary mode gives the bytes as they are.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dos/files.h"
@@ -40,6 +42,39 @@ gbfile* readgame(const std::string& name) {
     return game;
 }
 
+// The list holds as many games as a 16-bit count: of more cartridges, the first in name order
+// are listed and the rest are returned, so which ones are left out does not hang on the
+// directory's order.
+std::vector<std::string> listable(std::vector<std::string>& names) {
+    std::vector<std::string> rest;
+    if (names.size() <= static_cast<std::size_t>(INT16_MAX)) return rest;
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return std::strcmp(a.c_str(), b.c_str()) < 0;
+    });
+    rest.assign(names.begin() + INT16_MAX, names.end());
+    names.resize(INT16_MAX);
+    return rest;
+}
+
+// The option and description files of two games whose names differ only in letter case
+// would otherwise be one file through the case-insensitive match: each game then reaches
+// only the file under its own spelling.
+void claimexactnames(const std::vector<std::string>& names) {
+    std::unordered_map<std::string, std::vector<std::string>> byFolded;
+    for (const std::string& name : names)
+        for (std::string_view ext : {"dat", "diz"}) {
+            Text<120> derived(gamePath);
+            derived += newname(name, ext);
+            std::string key = derived.str();
+            for (char& c : key) c = static_cast<char>(lowcase(c));
+            byFolded[key].push_back(derived.str());
+        }
+    std::vector<std::string> exact;
+    for (auto& [key, spellings] : byFolded)
+        if (spellings.size() > 1) exact.insert(exact.end(), spellings.begin(), spellings.end());
+    dos::setExactNames(exact);
+}
+
 }  // namespace
 
 void linkgames(std::vector<gbfile*>& games) {
@@ -63,11 +98,12 @@ int16_t getgames() {
     Text<85> pattern(gamePath);
     pattern += "*.gb";
     std::vector<gbfile*> games;
+    std::vector<std::string> names = dos::findFiles(pattern, &skippedLongNames);
+    std::vector<std::string> unlisted = listable(names);
+    claimexactnames(names);
     beginscan();
-    for (const std::string& name : dos::findFiles(pattern, &skippedLongNames)) {
-        if (games.size() == INT16_MAX) break;  // the count is 16 bits wide everywhere it is used
-        games.push_back(readgame(name));
-    }
+    for (const std::string& name : names) games.push_back(readgame(name));
+    keepsections(unlisted);
     endscan();
     linkgames(games);
     return static_cast<int16_t>(games.size());

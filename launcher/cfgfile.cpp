@@ -1,11 +1,13 @@
 // The launcher file zuxl.cfg: its head (emulator and cartridge folder), one section of
 // descriptions and Game Genie codes per game, and the end line "**".
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "dos/files.h"
 #include "launcher/cfgscan.h"
+#include "launcher/zl_scrn.h"
 #include "launcher/zuxl.h"
 
 namespace {
@@ -25,28 +27,66 @@ bool startsSection(std::string_view line) {
     return !line.empty() && line[0] == '*';
 }
 
+// A text file read line by line. Besides CR LF, which the text mode reads as a line feed, a
+// lone CR and CR CR LF (what a second conversion of the line ends gives) end a line: a file
+// that went through either keeps its sections.
+struct LineReader {
+    dos::InFile fp;
+    bool afterCR = false;  // the last line ended at a CR, so a line feed next is part of its end
+};
+
 // One line of at most 79 characters, as an 80-byte line buffer takes it: the rest of a longer
-// line arrives as the next line. The line end stays on; callers strip it.
-bool readraw(dos::InFile& fp, char (&buf)[80]) {
-    return fp.gets(buf, sizeof buf);
+// line arrives as the next line. The line end stays on, as a line feed; callers strip it.
+bool readraw(LineReader& in, char (&buf)[80]) {
+    std::size_t n = 0;
+    while (n < sizeof buf - 1) {
+        int c = in.fp.getc();
+        bool partOfEnd = in.afterCR && c == '\n';
+        in.afterCR = c == '\r';
+        if (partOfEnd) continue;
+        if (c == EOF) break;
+        if (c == '\r') c = '\n';
+        buf[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buf[n] = '\0';
+    return n > 0;
 }
 
-bool readline(dos::InFile& fp, Text<80>& line) {
+bool readline(LineReader& in, Text<80>& line) {
     char buf[80];
-    if (!readraw(fp, buf)) return false;
+    if (!readraw(in, buf)) return false;
     line = stripstring(buf);
     return true;
 }
 
 // The launcher file read into memory, taken piece by piece as readline takes it from the file.
 struct PieceReader {
-    const std::vector<Text<80>>& lines;
+    const std::string& text;
     std::size_t next;
 };
 
+std::string_view pieceat(const std::string& text, std::size_t at) {
+    std::size_t end = text.find('\n', at);
+    return std::string_view(text).substr(at, end - at);
+}
+
+// Orders piece positions by the pieces there; a piece itself may stand for one.
+struct PieceOrder {
+    const std::string& text;
+    std::string_view of(std::size_t at) const { return pieceat(text, at); }
+    std::string_view of(std::string_view piece) const { return piece; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return of(a) < of(b);
+    }
+};
+
 bool readline(PieceReader& src, Text<80>& line) {
-    if (src.next >= src.lines.size()) return false;
-    line = src.lines[src.next++];
+    if (src.next >= src.text.size()) return false;
+    std::string_view piece = pieceat(src.text, src.next);
+    line = piece;
+    src.next += piece.size() + 1;
     return true;
 }
 
@@ -65,13 +105,17 @@ bool readword(dos::InFile& fp, Text<80>& word) {
 // A missing head word, one that is no text (it begins with a NUL byte), or one that is really
 // a section or the end line (a head line lost by hand-editing; the scans read it without its
 // 0xFF bytes) takes its default; written back blank or as read it would shift the head onto
-// the sections at the next start.
-void readheadword(dos::InFile& fp, Text<80>& global, std::string_view fallback) {
+// the sections at the next start. The head has ended at such a word, so the words after it
+// (with more false) take their defaults too; false from then on.
+bool readheadword(dos::InFile& fp, Text<80>& global, std::string_view fallback, bool more) {
     Text<80> word;
-    if (readword(fp, word) && !word.empty() && !startsSection(stripstring(word)))
+    bool read = more && readword(fp, word);
+    bool section = read && startsSection(stripstring(word));
+    if (read && !word.empty() && !section)
         global = word;
     else
         global = fallback;
+    return more && !section;
 }
 
 // A code line: the code is what precedes the first blank, the description what follows it.
@@ -119,12 +163,13 @@ void readdescription(Source& fp, Text<80>& line, gbfile* game) {
     if (line == codesLine) readcodes(fp, line, game);
 }
 
-// The bytes the reader would not give back: a line feed would split the line and a Ctrl-Z
-// end the file for every later game; vertical tab and 0xFF are dropped on reading anyway.
+// The bytes the reader would not give back: a line feed or a carriage return would split the
+// line and a Ctrl-Z end the file for every later game; vertical tab and 0xFF are dropped on
+// reading anyway.
 std::string filetext(std::string_view text) {
     std::string kept;
     for (char c : text)
-        if (c != '\n' && c != '\v' && c != '\xFF' && c != '\x1A') kept += c;
+        if (c != '\n' && c != '\r' && c != '\v' && c != '\xFF' && c != '\x1A') kept += c;
     return kept;
 }
 
@@ -158,10 +203,22 @@ bool writegame(dos::OutFile& fp, const gbfile* game) {
     return ok;
 }
 
+// What the directory scan found out for savediz: the sections of cartridges that were found
+// but not listed, as read (pieces, each with its line feed), and whether the file must be
+// kept as it is.
+struct SavePlan {
+    std::string keptSections;
+    bool keepFile = false;
+};
+
+SavePlan saveplan;
+
 bool writecfg(dos::OutFile& fp) {
     bool ok = fp.printf("%s\n%s\n", exeName.c_str(), gamePath.c_str());
     for (const gbfile* game = first->next; game != nullptr; game = game->next)
         ok = writegame(fp, game) && ok;
+    // Their names sort after every listed game's, so the file stays in name order.
+    ok = fp.write(saveplan.keptSections) && ok;
     return fp.printf("%s\n", std::string(endLine).c_str()) && ok;
 }
 
@@ -173,14 +230,14 @@ std::vector<std::string> importedDiz;
 void importdiz(gbfile* game) {
     Text<120> name(gamePath);
     name += newname(game->gameName, "diz");
-    dos::InFile fp;
-    if (!fp.open(name, true)) return;
+    LineReader in;
+    if (!in.fp.open(name, true)) return;
     for (int slot = 0; slot < 4; ++slot) {
         char buf[80];
-        if (!readraw(fp, buf)) break;
+        if (!readraw(in, buf)) break;
         game->gameDiz[slot] = stripstring(std::string_view(buf).substr(0, dizWidth));
     }
-    fp.close();
+    in.fp.close();
     importedDiz.push_back(dos::hostPath(name));
 }
 
@@ -193,10 +250,11 @@ void deleteimported() {
 }  // namespace
 
 void getcfg() {
+    dos::removeStaleTemps(cfgName);
     dos::InFile fp;
     if (fp.open(cfgName, true)) {
-        readheadword(fp, exeName, "zux-dos.exe");
-        readheadword(fp, gamePath, ".\\");
+        bool more = readheadword(fp, exeName, "zux-dos.exe", true);
+        readheadword(fp, gamePath, ".\\", more);
         return;
     }
     // A file that is there but cannot be read is the user's: it is never replaced by defaults.
@@ -219,8 +277,8 @@ static Text<80> sectionline(const gbfile* gbGame) {
 }
 
 bool scandiz(gbfile* gbGame) {
-    dos::InFile fp;
-    if (!fp.open(cfgName, true)) fatalExit("Error opening ZUXL.CFG file!!");
+    LineReader fp;
+    if (!fp.fp.open(cfgName, true)) fatalExit("Error opening ZUXL.CFG file!!");
     Text<80> section = sectionline(gbGame);
     bool dizFound = false;
     Text<80> line;
@@ -240,34 +298,53 @@ bool scandiz(gbfile* gbGame) {
         readdescription(fp, line, gbGame);
         break;
     }
-    fp.close();
+    fp.fp.close();
     return dizFound;
 }
 
 bool loadcfgscan(CfgScan& cfg) {
     cfg = CfgScan{};
-    dos::InFile fp;
-    if (!fp.open(cfgName, true)) return false;
+    LineReader in;
+    if (!in.fp.open(cfgName, true)) return false;
+    // A piece and its line feed take no more than the bytes it came from, but a piece cut at
+    // 79 characters gains a line feed; reserved at once, the text never grows by doubling.
+    long long size = dos::fileSize(cfgName);
+    if (size > 0) cfg.text.reserve(static_cast<std::size_t>(size + size / 79 + 1));
     // No scan looks past the first end line, so no section after it is ever found.
     bool ended = false;
-    for (Text<80> line; readline(fp, line);) {
+    for (Text<80> line; readline(in, line);) {
         if (line == endLine) ended = true;
-        if (!ended && startsSection(line)) cfg.sections[line.str()].push_back(cfg.lines.size());
-        cfg.lines.push_back(line);
+        if (!ended && startsSection(line)) cfg.sections.push_back(cfg.text.size());
+        cfg.text += line.view();
+        cfg.text += '\n';
     }
+    // Of equal pieces the earlier goes first; sorted in place, the index needs no more memory.
+    std::sort(cfg.sections.begin(), cfg.sections.end(), [&](std::size_t a, std::size_t b) {
+        std::string_view pa = pieceat(cfg.text, a), pb = pieceat(cfg.text, b);
+        return pa < pb || (pa == pb && a < b);
+    });
     return true;
 }
+
+namespace {
+
+// The positions of the pieces that are exactly section, in file order.
+auto sectionsof(const CfgScan& cfg, std::string_view section) {
+    return std::equal_range(cfg.sections.begin(), cfg.sections.end(), section,
+                            PieceOrder{cfg.text});
+}
+
+}  // namespace
 
 // The scan of scandiz, stepping from one of the game's section lines to the next instead of
 // through every line: the lines between are neither the section line nor the end line (the
 // first "**" stands after every indexed position), so the full scan would pass them over.
 bool lookupdiz(const CfgScan& cfg, gbfile* gbGame) {
     Text<80> section = sectionline(gbGame);
-    auto found = cfg.sections.find(section.str());
-    if (found == cfg.sections.end()) return false;
-    PieceReader src{cfg.lines, 0};
-    for (std::size_t at : found->second) {
-        src.next = at + 1;
+    auto [from, to] = sectionsof(cfg, section.view());
+    PieceReader src{cfg.text, 0};
+    for (auto at = from; at != to; ++at) {
+        src.next = *at + section.size() + 1;
         Text<80> line;
         if (!readline(src, line)) return false;
         if (line == codesLine) {
@@ -293,12 +370,70 @@ struct ActiveScan {
 
 ActiveScan scanning;
 
+// A file whose lines begin with "*" (the end line aside) although the reader found no
+// section in it has line ends or bytes the reader does not know; rewritten from what was
+// read, it would lose them all. Read by bytes, past any Ctrl-Z.
+bool hasunreadsections() {
+    dos::InFile fp;
+    if (!fp.open(cfgName, false)) return false;
+    std::string start;  // the first bytes of the current line, up to three
+    for (int c = fp.getc();; c = fp.getc()) {
+        if (c == EOF || c == '\r' || c == '\n') {
+            if (startsSection(start) && start != endLine) return true;
+            if (c == EOF) return false;
+            start.clear();
+        } else if (start.size() < 3) {
+            start += static_cast<char>(c);
+        }
+    }
+}
+
+void loadscan() {
+    bool opened = false;
+    try {
+        opened = loadcfgscan(scanning.cfg);
+    } catch (const std::bad_alloc&) {
+        scanning = ActiveScan{};
+        fatalExit("ZUXL: Not enough memory to read ZUXL.CFG!");
+    }
+    if (!opened) fatalExit("Error opening ZUXL.CFG file!!");
+    scanning.loaded = true;
+    saveplan.keepFile = scanning.cfg.sections.empty() && hasunreadsections();
+}
+
 }  // namespace
 
 void beginscan() {
     scanning = ActiveScan{};
     scanning.active = true;
+    saveplan = SavePlan{};
     importedDiz.clear();
+}
+
+void keepsections(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    try {
+        if (!scanning.loaded) loadscan();
+        for (const std::string& name : names) {
+            gbfile game{};
+            game.gameName = name;
+            Text<80> section = sectionline(&game);
+            auto [from, to] = sectionsof(scanning.cfg, section.view());
+            for (auto at = from; at != to; ++at) {
+                // The section is its line and the lines after it up to the next one that
+                // begins with "*", which every reading stops at.
+                PieceReader src{scanning.cfg.text, *at};
+                Text<80> line;
+                for (bool more = readline(src, line); more;) {
+                    saveplan.keptSections += line.view();
+                    saveplan.keptSections += '\n';
+                    more = readline(src, line) && !startsSection(line);
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        fatalExit("ZUXL: Not enough memory to read ZUXL.CFG!");
+    }
 }
 
 void endscan() {
@@ -309,9 +444,7 @@ void getdiz(gbfile* gbGame) {
     for (auto& line : gbGame->gameDiz) line.clear();
     bool dizFound = false;
     if (scanning.active) {
-        if (!scanning.loaded && !loadcfgscan(scanning.cfg))
-            fatalExit("Error opening ZUXL.CFG file!!");
-        scanning.loaded = true;
+        if (!scanning.loaded) loadscan();
         dizFound = lookupdiz(scanning.cfg, gbGame);
     } else {
         dizFound = scandiz(gbGame);
@@ -321,6 +454,11 @@ void getdiz(gbfile* gbGame) {
 
 void savediz() {
     if (first == nullptr || first->next == nullptr) return;
+    if (saveplan.keepFile) {
+        alertbox({"ZUXL.CFG is left as it was: none of its game sections",
+                  "could be read, so nothing typed in this session is saved."});
+        return;
+    }
     // The file is replaced whole: a failure anywhere leaves the old one as it was.
     dos::OutFile fp;
     bool ok = fp.create(cfgName, true);

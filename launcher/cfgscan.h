@@ -8,17 +8,18 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "launcher/text.h"
 #include "launcher/zuxl.h"
 
 struct CfgScan {
-    std::vector<Text<80>> lines;  // the pieces, stripped as the scan reads them
-    // Every piece that begins with "*" and comes before the first "**" piece, with the
-    // positions where it stands, in file order.
-    std::unordered_map<std::string, std::vector<std::size_t>> sections;
+    // The pieces, stripped as the scan reads them, each followed by a line feed (which no
+    // piece holds): one byte of memory for a byte of the file, whatever the lines' lengths.
+    std::string text;
+    // Where every piece that begins with "*" and comes before the first "**" piece starts in
+    // text, ordered by the piece, and of equal pieces in file order.
+    std::vector<std::size_t> sections;
 };
 
 // Reads zuxl.cfg from its first line and loads gbGame's section into its description lines
@@ -26,7 +27,8 @@ struct CfgScan {
 // found; false tells the caller to import the description file. Ends the program when the
 // file cannot be opened.
 bool scandiz(gbfile* gbGame);
-// Reads zuxl.cfg into cfg; false when it cannot be opened.
+// Reads zuxl.cfg into cfg; false when it cannot be opened. Throws std::bad_alloc when memory
+// runs out.
 bool loadcfgscan(CfgScan& cfg);
 // What scandiz gives for gbGame, from the file read into cfg.
 bool lookupdiz(const CfgScan& cfg, gbfile* gbGame);
@@ -36,3 +38,6 @@ bool lookupdiz(const CfgScan& cfg, gbfile* gbGame);
 // reads the file afresh.
 void beginscan();
 void endscan();
+// Keeps the sections of these cartridges, found in the folder but not listed, as the scan's
+// file has them, so that savediz writes them back unchanged. Called between the two above.
+void keepsections(const std::vector<std::string>& names);

@@ -81,19 +81,16 @@ void report(const dos::RunResult& result) {
 void runWithOptionFile(bool dosProgram) {
     const Text<120> cfgName = newname(exeName, "cfg");
     const Text<120> backupName = newname(exeName, "gfc");
-    // The user's file comes back under the name it has, whatever the case of cfgName.
-    const std::string userName = dos::hostPath(cfgName);
 
+    if (!beginrun(cfgName, backupName)) return;
     abox("Saving config...");
-    // An existing backup is the user's file from an interrupted run: never overwrite it.
-    bool movedAside =
-        !fileExists(backupName) && fileExists(cfgName) && dos::renameFile(cfgName, backupName);
     SaveResult saved = savecfg(cfgName, 1);
     if (!saved.ok) {
-        if (movedAside) dos::renameFile(backupName, userName);
+        endrun(cfgName, backupName);
         writefailed(cfgName, saved.reason, "The game was not run.");
         return;
     }
+    notegenerated(cfgName);
 
     abox("Running ZUX-DOS!");
     dos::RunResult result;
@@ -103,8 +100,7 @@ void runWithOptionFile(bool dosProgram) {
     else
         result = runEmulator(emulatorArgs());
 
-    dos::removeFile(cfgName);
-    if (fileExists(backupName)) dos::renameFile(backupName, userName);
+    endrun(cfgName, backupName);
     if (dosProgram) {
         if (!dosError.empty()) alertbox({"Can't run " + exeName.str(), dosError});
     } else {

@@ -53,7 +53,7 @@ Text<256> stripstring(std::string_view astring);
 // fileName up to its first dot, a dot, and the first three characters of newExt; a name
 // without a dot gets the dot and the extension appended.
 Text<120> newname(std::string_view fileName, std::string_view newExt);
-// 1 when a file or directory of that DOS name exists, else 0.
+// 1 when a file, a directory or a link (dangling or not) of that DOS name exists, else 0.
 int16_t fileExists(std::string_view filename);
 
 // The letters a–z and A–Z change case; every other byte stays, so CP437 text is safe.
@@ -134,6 +134,14 @@ void writefailed(std::string_view fileName, std::string_view reason, std::string
 // Emulator launch and the start-up recovery of the option file backup.
 void runzux();
 void recoverOptionFile();
+// The guard of the user's option file around a run, under a lock held from beginrun to
+// endrun. beginrun sets the user's file aside; false (after telling the user why) when the
+// run must not go on: another launcher's run holds the lock, or the file cannot go aside.
+bool beginrun(std::string_view cfgName, std::string_view backupName);
+// Notes the generated option file just written, the one file endrun may delete.
+void notegenerated(std::string_view cfgName);
+// Deletes the generated file and puts the user's file back under its own name.
+void endrun(std::string_view cfgName, std::string_view backupName);
 
 // Main screen.
 void mainmenu();

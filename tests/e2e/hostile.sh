@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # shellcheck disable=SC2016  # the names with "$(" are meant literally
-# Hostile names in a real terminal: cartridges named with blanks, quotes, ";", "$(…)", ">" and
-# bytes that are not UTF-8 are listed and shown as code page 437, and reach a stand-in emulator
-# as one literal argument each; a name with a line feed is not listed. An emulator name with
+# Hostile names in a real terminal: cartridges named with "&", quotes, backquotes, "$(…)", "~"
+# and bytes that are not UTF-8 are listed and shown as code page 437, and reach a stand-in
+# emulator as one literal argument each; a name with a line feed or a character DOS forbids in
+# a name (";", a blank) is not listed. An emulator name with
 # shell syntax is only looked up as a program: not found, it gets the "Can't run" box, and
 # nothing of it is ever run.
 set -euo pipefail
@@ -33,7 +34,7 @@ run_selected() {
 
 wait_args() { wait_file "$work/args.bin" "the emulator did not run"; }
 
-for name in 'A B.GB' '"Q".GB' 'X;ID.GB' '$(ID).GB' 'A>B.GB' $'\x82\xff.GB' $'NL\nX.GB'; do
+for name in 'A&B.GB' "A'B.GB" '`ID`.GB' '$(ID).GB' '{X}~1.GB' $'\x82\xff.GB' $'NL\nX.GB' 'X;ID.GB' 'S P.GB'; do
     head -c 32768 /dev/zero >"$work/$name"
 done
 cat >"$work/zux-dos.exe" <<'EOF'
@@ -47,18 +48,20 @@ start
 # Name order by bytes; each slot shows the name up to its dot, 0x82 0xFF as "é" and a
 # no-break space.
 slots=$(screen | sed -n '5,10p' | while IFS= read -r line; do printf '%s\n' "${line:38:8}"; done)
-expected=$(printf '%s\n' '"Q"     ' '$(ID)   ' 'A B     ' 'A>B     ' 'X;ID    ' $'é\u00a0      ')
+expected=$(printf '%s\n' '$(ID)   ' 'A&B     ' "A'B     " '`ID`    ' '{X}~1   ' $'é\u00a0      ')
 [ "$slots" = "$expected" ] || fail "the list shows $(printf '%s' "$slots" | od -c | head)"
 screen | grep -qF "NL" && fail "a name with a line feed is listed"
+screen | grep -qE "X;ID|S P" && fail "a name with a character DOS forbids is listed"
 
-down_to '$(ID)'
-down_to 'A B'
-down_to 'A>B'
-down_to 'X;ID'
+wait_selected '$(ID)'
+down_to 'A&B'
+down_to "A'B"
+down_to '`ID`'
 run_selected
 wait_args
-cmp -s "$work/args.bin" <(printf './X;ID.GB\000') || fail "X;ID.GB reached the emulator as $(od -c "$work/args.bin")"
+cmp -s "$work/args.bin" <(printf './`ID`.GB\000') || fail "\`ID\`.GB reached the emulator as $(od -c "$work/args.bin")"
 wait_for "Zuxwell Carts (*.GB)"
+down_to '{X}~1'
 down_to 'é'
 run_selected
 wait_args

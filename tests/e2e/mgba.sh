@@ -100,7 +100,7 @@ chmod 711 "$work"
 printf '#!/bin/sh\ntouch ran\n' >"$user/emu/zux-dos.exe"
 chmod 755 "$user/emu/zux-dos.exe"
 printf 'emu\\zux-dos.exe\r\n.\\\r\n**\r\n' >"$user/zuxl.cfg"
-printf -- '-vp 500\r\n' >"$user/emu/zux-dos.cfg"
+# As with /usr/games/mgba: no option file beside the emulator, and none can be written there.
 head -c 32768 /dev/zero >"$user/GAME1.GB"
 chown nobody "$user" "$user/zuxl.cfg" "$user/GAME1.GB"
 session "$user" "setpriv --reuid=nobody --regid=nogroup --clear-groups \"$ZUXL\""
@@ -122,7 +122,7 @@ wait_for "The game was not run."
 keys Space
 wait_for "Zuxwell Carts (*.GB)"
 [ ! -e "$user/ran" ] || fail "the emulator ran"
-[ "$(ls -A "$user/emu" | tr '\n' ' ')" = "zux-dos.cfg zux-dos.exe " ] ||
+[ "$(ls -A "$user/emu" | tr '\n' ' ')" = "zux-dos.exe " ] ||
     fail "the emulator folder holds $(ls -A "$user/emu")"
 leave
 grep -qF "Typed before the run" "$user/zuxl.cfg" || fail "the description was lost"

@@ -1,10 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "launcher/zuxl.h"
@@ -143,6 +147,48 @@ TEST_F(Catalogue, LinkingTheSortedRecordsGivesTheListOfTheInsertionWalk) {
         ASSERT_EQ(w, nullptr) << "round " << round;
         ASSERT_EQ(l, nullptr) << "round " << round;
     }
+}
+
+// More cartridges than the 16-bit count: the first in name order are listed, whatever the
+// directory's order, and the sections of the rest are written back as they were read.
+TEST_F(Catalogue, BeyondTheCountTheFirstInNameOrderAreListedAndTheRestKeepTheirSections) {
+    constexpr int total = INT16_MAX + 3;
+    std::vector<std::string> names;
+    for (int i = 0; i < total; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "C%05X.GB", i);
+        names.push_back(name);
+    }
+    std::shuffle(names.begin(), names.end(), std::mt19937(5));
+    fs::create_directories("GAMES");
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < total; ++i) {
+        int fd = ::open(("GAMES/" + names[i]).c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        if (i == 2000 && std::chrono::steady_clock::now() - start > std::chrono::seconds(1))
+            GTEST_SKIP() << "this file system makes files too slowly for " << total << " of them";
+    }
+    const std::string kept = crlf(
+        "*C07FFF.GB\n!GG codes\nAAA-AAA first\n"
+        "*C07FFF.GB\nAbout the last\n*C08001.GB\nAnd the one after\n");
+    writeFile("zuxl.cfg",
+              crlf("zux-dos.exe\nGAMES\\\n*C00000.GB\nThe first\n") + kept + crlf("**\n"));
+    // Case-insensitive lookups are served from a listing once the folder has settled.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+
+    exeName = "zux-dos.exe";
+    EXPECT_EQ(getgames(), INT16_MAX);
+    std::vector<std::string> listed = listNames();
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(INT16_MAX));
+    EXPECT_EQ(listed.front(), "C00000.GB");
+    EXPECT_EQ(listed.back(), "C07FFE.GB");
+    EXPECT_EQ(first->next->gameDiz[0].str(), "The first");
+
+    first->next->gameDiz[1] = "typed";
+    savediz();
+    EXPECT_EQ(readFile("zuxl.cfg"),
+              crlf("zux-dos.exe\nGAMES\\\n*C00000.GB\nThe first\ntyped\n") + kept + crlf("**\n"));
 }
 
 using CatalogueDeathTest = Catalogue;

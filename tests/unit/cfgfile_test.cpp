@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "dos/files.h"
+#include "dos/virtual.h"
 #include "launcher/zuxl.h"
 #include "tests/unit/launcher_fixture.h"
 
@@ -47,6 +55,9 @@ TEST_F(LauncherFile, HeadIsReadAsTwoWords) {
         // A lost head line does not turn a section or the end line into the folder prefix.
         {"ZUX.EXE\r\n*GAME.GB\r\nx\r\n**\r\n", "ZUX.EXE", ".\\"},
         {"ZUX.EXE\r\n**\r\n", "ZUX.EXE", ".\\"},
+        // Once the head has ended at a section or the end line, the rest of it is default.
+        {"*GAME.GB\r\nGAMES\\\r\n**\r\n", "zux-dos.exe", ".\\"},
+        {"**\r\nZUX.EXE GAMES\\\r\n", "zux-dos.exe", ".\\"},
         {"", "zux-dos.exe", ".\\"},
     };
     for (const Case& c : cases) {
@@ -251,4 +262,142 @@ TEST_F(LauncherFileDeathTest, FailuresEndWithTheirMessageAndStatus1) {
     fs::remove("zuxl.cfg");
     EXPECT_EXIT((stdoutToStderr(), getdiz(game("A.GB"))), testing::ExitedWithCode(1),
                 "Error opening ZUXL.CFG file!!");
+}
+
+TEST_F(LauncherFile, LoneCrAndDoubledLineEndsEndLinesAsCrLfDoes) {
+    const std::string lines[] = {"ZUX.EXE",    ".\\",   "*A.GB",   "About A", "!GG codes",
+                                 "ABC-DEF hi", "*B.GB", "About B", "**"};
+    struct Case {
+        const char* name;
+        const char* end;
+    } cases[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"lone CR", "\r"}, {"CR CR LF", "\r\r\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file;
+        for (const std::string& line : lines) file += line + c.end;
+        writeFile("zuxl.cfg", file);
+        restart({"A.GB", "B.GB"});
+        EXPECT_EQ(exeName.str(), "ZUX.EXE");
+        EXPECT_EQ(game("A.GB")->gameDiz[0].str(), "About A");
+        EXPECT_EQ(game("A.GB")->genieCode[0].str(), "ABC-DEF");
+        EXPECT_EQ(game("A.GB")->genieDiz[0].str(), "hi");
+        EXPECT_EQ(game("B.GB")->gameDiz[0].str(), "About B");
+        EXPECT_EQ(game("B.GB")->gameDiz[1].str(), "");
+        savediz();
+        EXPECT_EQ(
+            readFile("zuxl.cfg"),
+            crlf("ZUX.EXE\n.\\\n*A.GB\nAbout A\n!GG codes\nABC-DEF hi\n*B.GB\nAbout B\n**\n"));
+    }
+}
+
+TEST_F(LauncherFile, AFileWithSectionsTheReaderCannotSeeIsNeverRewritten) {
+    // A Ctrl-Z ends a DOS text file; the sections behind it are the user's all the same.
+    const std::string file = crlf("ZUX.EXE\n.\\\n\x1A\n*A.GB\nAbout A\n**\n");
+    writeFile("zuxl.cfg", file);
+    writeFile("A.diz", "Imported\r\n");
+    scan({"A.GB"});
+    game("A.GB")->gameDiz[1] = "typed";
+    dos::virt::keys("k");
+    savediz();
+    EXPECT_EQ(dos::virt::pending(), 0);  // the message waited for its key
+    EXPECT_EQ(readFile("zuxl.cfg"), file);
+    EXPECT_EQ(readFile("A.diz"), "Imported\r\n");
+
+    // A file with no section at all is rewritten as ever.
+    writeFile("zuxl.cfg", crlf("ZUX.EXE\n.\\\n**\n"));
+    restart({"A.GB"});
+    savediz();
+    EXPECT_EQ(readFile("zuxl.cfg"), crlf("ZUX.EXE\n.\\\n*A.GB\nImported\n**\n"));
+}
+
+TEST_F(LauncherFile, StaleTemporaryFilesOfOurSavesGoAtStart) {
+    writeFile("zuxl.cfg", crlf("ZUX.EXE\n.\\\n**\n"));
+    const std::vector<std::string> stale = {".zuxl.cfg.Ab12Cd", ".ZUXL.CFG.000000"};
+    const std::vector<std::string> kept = {".zuxl.cfg.short", ".zuxl.cfg.Ab12C!", "zuxl.cfg.Ab12Cd",
+                                           ".other.cfg.Ab12Cd", ".zuxl.cfg.Fresh1"};
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const std::string& name : stale) writeFile(name, "half");
+    for (const std::string& name : kept) writeFile(name, "theirs");
+    for (const std::string& name : stale) fs::last_write_time(name, old);
+    for (const std::string& name : kept)
+        if (name != ".zuxl.cfg.Fresh1") fs::last_write_time(name, old);
+    // A replacement being written right now by another launcher holds its file.
+    dos::OutFile busy;
+    ASSERT_TRUE(busy.create("zuxl.cfg", true));
+    std::string busyTemp;
+    for (const auto& e : fs::directory_iterator("."))
+        if (e.path().filename().string().rfind(".zuxl.cfg.", 0) == 0 &&
+            std::find(kept.begin(), kept.end(), e.path().filename()) == kept.end() &&
+            std::find(stale.begin(), stale.end(), e.path().filename()) == stale.end())
+            busyTemp = e.path().filename();
+    ASSERT_FALSE(busyTemp.empty());
+    fs::last_write_time(busyTemp, old);
+
+    getcfg();
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(name)) << name;
+    EXPECT_TRUE(fs::exists(busyTemp));
+    EXPECT_TRUE(busy.write("zux-dos.exe\n.\\\n**\n"));
+    EXPECT_TRUE(busy.commit());
+}
+
+TEST_F(LauncherFile, GamesNamedAlikeButForCaseReachOnlyTheirOwnFiles) {
+    writeFile("zuxl.cfg", crlf("zux-dos.exe\n.\\\n**\n"));
+    writeFile("a.dat", "-vp 500\r\n");
+    writeFile("a.diz", "Lower\r\n");
+    writeFile("b.dat", "-vp 700\r\n");  // one game alone still finds its file in any case
+    exeName = "zux-dos.exe";
+    scan({"A.GB", "a.gb", "B.GB"});
+    EXPECT_EQ(game("a.gb")->gameDiz[0].str(), "Lower");
+    EXPECT_EQ(game("A.GB")->gameDiz[0].str(), "");
+    const struct {
+        const char* name;
+        const char* vperiod;
+    } loads[] = {{"A.GB", "10000"}, {"a.gb", "500"}, {"B.GB", "700"}};
+    for (const auto& l : loads) {
+        current = game(l.name);
+        filldefault(1);
+        EXPECT_EQ(mainset.vperiod.str(), l.vperiod) << l.name;
+    }
+    current = game("A.GB");
+    mainset.vperiod = "123";
+    savecfg(gamePath.str() + newname(current->gameName, "dat").str(), 0);
+    EXPECT_EQ(readFile("A.dat"), "-vp 123\r\n");
+    EXPECT_EQ(readFile("a.dat"), "-vp 500\r\n");
+    dos::setExactNames({});
+}
+
+// Memory for the file's index grows with the file; when there is none to be had, the program
+// ends with its message before anything is written.
+TEST_F(LauncherFileDeathTest, ALauncherFileTooLargeForMemoryEndsTheProgramUntouched) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address space limit does not go with AddressSanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "an address space limit does not go with AddressSanitizer";
+#endif
+#endif
+    std::string file = crlf("zux-dos.exe\n.\\\n");
+    const std::string sections = crlf("*A.GB\nAbout A\n");
+    while (file.size() < 64u << 20) file += sections;
+    writeFile("zuxl.cfg", file);
+    writeFile("A.GB", "cart");
+    getcfg();
+    auto startWithLittleMemory = [] {
+        stdoutToStderr();
+        // Room for what is in use now and a little more, not for the file.
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        statm >> pages;
+        rlim_t room = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (16u << 20);
+        rlimit limit{room, room};
+        ::setrlimit(RLIMIT_AS, &limit);
+        first = new gbfile{};
+        getgames();
+        savediz();
+        std::exit(0);
+    };
+    EXPECT_EXIT(startWithLittleMemory(), testing::ExitedWithCode(1),
+                "ZUXL: Not enough memory to read ZUXL.CFG!");
+    EXPECT_TRUE(readFile("zuxl.cfg") == file);
 }

@@ -27,8 +27,8 @@ namespace {
 
 // Printable, legal 8.3 names that a shell would take apart; the last is CP437 "é" and a
 // non-breaking space, which is not UTF-8.
-const std::vector<std::string> hostileNames = {"A B.GB",   "\"Q\".GB", "X;ID.GB",
-                                               "$(ID).GB", "A>B.GB",   "\x82\xFF.GB"};
+const std::vector<std::string> hostileNames = {"A&B.GB",   "`ID`.GB",  "A'B.GB",
+                                               "$(ID).GB", "{X}~1.GB", "\x82\xFF.GB"};
 
 // Records its arguments separated by NULs, so that any byte but NUL shows.
 constexpr const char* recordingEmulator =
@@ -58,16 +58,19 @@ class Hostile : public LauncherTest {
     }
 };
 
-TEST_F(Hostile, ControlBytesMakeNoDosName) {
+TEST_F(Hostile, ControlBytesAndCharactersDosForbidsMakeNoDosName) {
     struct Case {
         std::string name;
         bool dos;
     };
     const std::vector<Case> cases = {
-        {"A B.GB", true},    {"\"Q\".GB", true},    {"X;ID.GB", true},     {"$(ID).GB", true},
-        {"A>B.GB", true},    {"\x82\xFF.GB", true}, {"A\nB.GB", false},    {"TAB\tX.GB", false},
-        {"A\x01.GB", false}, {"\x1F.GB", false},    {"DEL\x7F.GB", false}, {"CR\r.GB", false},
-        {"A.G\x1A", false},  {"\x1BX.GB", false},
+        {"A&B.GB", true},    {"`ID`.GB", true},     {"A'B.GB", true},       {"$(ID).GB", true},
+        {"{X}~1.GB", true},  {"\x82\xFF.GB", true}, {"A\nB.GB", false},     {"TAB\tX.GB", false},
+        {"A\x01.GB", false}, {"\x1F.GB", false},    {"DEL\x7F.GB", false},  {"CR\r.GB", false},
+        {"A.G\x1A", false},  {"\x1BX.GB", false},   {"A B.GB", false},      {"\"Q\".GB", false},
+        {"X;ID.GB", false},  {"A>B.GB", false},     {"\\SUB\\X.GB", false}, {"A\\B.GB", false},
+        {"A|B.GB", false},   {"A+B.GB", false},     {"A,B.GB", false},      {"A=B.GB", false},
+        {"[A].GB", false},   {"A:B.GB", false},     {"A?.GB", false},       {"*.GB", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dos::isDosName(c.name), c.dos) << testing::PrintToString(c.name);
@@ -97,8 +100,8 @@ TEST_F(Hostile, NamesAreListedShownAndReachTheEmulatorAsOneLiteralArgumentEach) 
     filldefault(1);
     mainmenu();
     updateMenu(0, static_cast<int16_t>(sorted.size()), 0);
-    const std::vector<std::string> shown = {"\"Q\"     ", "$(ID)   ", "A B     ",
-                                            "A>B     ",   "X;ID    ", "é\u00A0      "};
+    const std::vector<std::string> shown = {"$(ID)   ", "A&B     ", "A'B     ",
+                                            "`ID`    ", "{X}~1   ", "é\u00A0      "};
     for (std::size_t i = 0; i < shown.size(); ++i)
         EXPECT_EQ(dos::virt::text(39, 5 + static_cast<int>(i), 8), shown[i]) << sorted[i];
 
@@ -234,11 +237,14 @@ TEST_F(Hostile, LauncherFileOfAnyBytesLoadsWithinItsFieldsAndSavesStably) {
             for (const auto& c : g->genieCode) EXPECT_TRUE(fits(c, 11, "a code"));
             for (const auto& d : g->genieDiz) EXPECT_TRUE(fits(d, 33, "a code description"));
         }
-        // What is written reads back as it was: the next start writes the same file.
+        // What is written reads back as it was: the next start writes the same file. A file
+        // whose sections could not be read is kept as it is, after a message and its key.
+        dos::virt::keys("k");
         savediz();
         const std::string saved = readFile("zuxl.cfg");
         resetLauncherGlobals();
         scan();
+        dos::virt::keys("k");
         savediz();
         EXPECT_EQ(readFile("zuxl.cfg"), saved);
     }

@@ -3,13 +3,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "dos/console.h"
+#include "dos/lock.h"
 #include "dos/virtual.h"
 #include "launcher/zl_scrn.h"
 #include "launcher/zuxl.h"
@@ -19,6 +24,7 @@
 using namespace dos;
 using launchertest::readFile;
 using launchertest::writeFile;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -261,6 +267,110 @@ TEST_F(RunZux, MgbaGetsTheCodesAndOptionsInItsOwnFormsAndNothingIsWrittenBesideI
     for (auto& active : game->genieActive) active = 0;
     runzux();
     EXPECT_EQ(readFile("args.txt"), "-3\n-C\ngb.pal[1]=0x55FF55\n-C\nmute=1\n--\n./GAME1.GB\n");
+}
+
+// The user's option file is never lost to a run: not to a second launcher, not to a name in the
+// backup's way, not to a run cut short; and it comes back under its own spelling.
+TEST_F(RunZux, AnotherLaunchersRunIsLeftAlone) {
+    writeFile("zux-dos.cfg", "-cheat generated\r\n");
+    writeFile("zux-dos.gfc", "-vp 500\r\n");
+    dos::RunLock other;
+    ASSERT_EQ(other.take("zux-dos.lck"), dos::RunLock::Take::taken);
+
+    recoverOptionFile();
+    EXPECT_EQ(readFile("zux-dos.cfg"), "-cheat generated\r\n");
+    EXPECT_EQ(readFile("zux-dos.gfc"), "-vp 500\r\n");
+
+    virt::keys("k");
+    runzux();
+    EXPECT_EQ(virt::pending(), 0);  // the message waited for its key
+    EXPECT_EQ(readFile("args.txt"), "<none>");
+    EXPECT_EQ(readFile("zux-dos.gfc"), "-vp 500\r\n");
+
+    // Once that run has ended, the start's recovery is free to work.
+    other.release(true);
+    recoverOptionFile();
+    EXPECT_EQ(readFile("zux-dos.cfg"), "-vp 500\r\n");
+    EXPECT_EQ(readFile("zux-dos.gfc"), "<none>");
+}
+
+TEST_F(RunZux, ANameInTheBackupsWayStopsTheRunAndTheStartsRecovery) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        {"a dangling link", [] { fs::create_symlink("nowhere", "zux-dos.gfc"); }},
+        {"a folder", [] { fs::create_directory("zux-dos.gfc"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("zux-dos.gfc");
+        writeFile("zux-dos.cfg", "-vp 500\r\n");
+        c.make();
+        recoverOptionFile();
+        EXPECT_EQ(readFile("zux-dos.cfg"), "-vp 500\r\n");
+
+        virt::keys("k");
+        runzux();
+        EXPECT_EQ(virt::pending(), 0);
+        EXPECT_EQ(readFile("args.txt"), "<none>");
+        EXPECT_EQ(readFile("zux-dos.cfg"), "-vp 500\r\n");
+        EXPECT_TRUE(fs::is_symlink("zux-dos.gfc") || fs::is_directory("zux-dos.gfc"));
+    }
+}
+
+TEST_F(RunZux, OnlyTheFileTheLauncherWroteIsDeletedAfterTheRun) {
+    // A second launcher's start puts the user's file back while this run goes on.
+    writeFile("zux-dos.exe", "#!/bin/sh\nrm zux-dos.cfg && mv zux-dos.gfc zux-dos.cfg\n");
+    writeFile("zux-dos.cfg", "-vp 500\r\n");
+    runzux();
+    EXPECT_EQ(readFile("zux-dos.cfg"), "-vp 500\r\n");
+    EXPECT_EQ(readFile("zux-dos.gfc"), "<none>");
+}
+
+TEST_F(RunZux, TheUsersFileComesBackUnderItsOwnSpellingAfterARunOrACrash) {
+    struct Case {
+        const char* name;
+        const char* userFile;  // nullptr: none
+        bool crash;            // the emulator kills the launcher
+    };
+    const std::vector<Case> cases = {
+        {"a run", "-vp 500\r\n", false},
+        {"a run cut short", "-vp 500\r\n", true},
+        {"a run cut short, no file of the user's", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator("."))
+            if (e.path().filename() != "zux-dos.exe") fs::remove_all(e.path());
+        writeFile("zux-dos.exe", c.crash ? "#!/bin/sh\nkill -9 $PPID\n" : "#!/bin/sh\nexit 0\n");
+        if (c.userFile) writeFile("ZUX-DOS.CFG", c.userFile);
+        if (c.crash) {
+            std::fflush(nullptr);
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                runzux();
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_TRUE(fs::exists("zux-dos.cfg"));  // the generated file is left
+            recoverOptionFile();
+        } else {
+            runzux();
+        }
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(".")) left.push_back(e.path().filename());
+        std::sort(left.begin(), left.end());
+        if (c.userFile) {
+            EXPECT_EQ(left, (std::vector<std::string>{"ZUX-DOS.CFG", "zux-dos.exe"}));
+            EXPECT_EQ(readFile("ZUX-DOS.CFG"), c.userFile);
+        } else {
+            EXPECT_EQ(left, std::vector<std::string>{"zux-dos.exe"});
+        }
+    }
 }
 
 }  // namespace

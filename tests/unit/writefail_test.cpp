@@ -153,6 +153,8 @@ TEST_F(WriteFailure, TheOldFileStaysWholeAndOnlyTheLauncherFileEndsTheProgram) {
         EXPECT_EQ(e.status, c.status);
         EXPECT_EQ(e.out, c.out);
         // No temporary file is left behind either.
+        // The lock file of a run stays with its record (cut short by the limit) for the next
+        // start.
         Files after;
         for (const std::string& file : listing()) after.emplace_back(file, readFile(file));
         EXPECT_EQ(after, untouched);

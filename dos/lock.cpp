@@ -1,0 +1,94 @@
+#include "dos/lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dos/files.h"
+
+namespace dos {
+
+FileId fileId(std::string_view dosName) {
+    struct stat st;
+    FileId id;
+    if (::lstat(hostPath(dosName).c_str(), &st) != 0) return id;
+    id.known = true;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.inode = static_cast<std::uint64_t>(st.st_ino);
+    return id;
+}
+
+bool isRegular(std::string_view dosName) {
+    struct stat st;
+    return ::lstat(hostPath(dosName).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+RunLock::~RunLock() {
+    release(false);
+}
+
+RunLock::Take RunLock::take(std::string_view dosName) {
+    release(false);
+    std::string path = hostPath(dosName);
+    // A holder deletes the file before it lets go: a lock taken on a file that has since left
+    // its name guards nothing, so it is taken again on the file that has the name now.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) return Take::failed;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int why = errno;
+            ::close(fd);
+            return why == EWOULDBLOCK ? Take::held : Take::failed;
+        }
+        struct stat opened, named;
+        if (::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+            if (!S_ISREG(opened.st_mode)) {
+                ::close(fd);
+                return Take::failed;
+            }
+            fd_ = fd;
+            path_ = path;
+            return Take::taken;
+        }
+        ::close(fd);
+    }
+    return Take::failed;
+}
+
+std::string RunLock::record() const {
+    std::string text;
+    if (fd_ < 0) return text;
+    char chunk[512];
+    for (off_t at = 0;;) {
+        ssize_t n = ::pread(fd_, chunk, sizeof chunk, at);
+        if (n <= 0 || text.size() > 16384) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+        at += n;
+    }
+    return text;
+}
+
+bool RunLock::setRecord(std::string_view text) {
+    if (fd_ < 0 || ::ftruncate(fd_, 0) != 0) return false;
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(done));
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return ::fsync(fd_) == 0;
+}
+
+void RunLock::release(bool deleteFile) {
+    if (fd_ < 0) return;
+    if (deleteFile) removeFile(path_);
+    ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+}
+
+}  // namespace dos

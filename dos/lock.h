@@ -1,0 +1,49 @@
+// The platform's part of the emulator run's safety: an advisory lock held on a file of ours
+// for the whole of a run (the kernel drops it when the process dies, however it dies), a small
+// record kept in that file, and the identity of a file, to tell a file we wrote from one put
+// in its place by someone else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// Who a file is: its device and inode, which a write in place keeps and a rename carries
+// along. A name that is not there has an identity with known false.
+struct FileId {
+    bool known = false;
+    std::uint64_t device = 0, inode = 0;
+    friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+// The identity of a DOS name itself (a symbolic link is not followed).
+FileId fileId(std::string_view dosName);
+// True when the DOS name itself is a regular file (a symbolic link, even to a file, is not).
+bool isRegular(std::string_view dosName);
+
+// An exclusive advisory lock on a file of the given DOS name, created when missing.
+class RunLock {
+   public:
+    enum class Take { taken, held, failed };  // held: another process holds it
+    RunLock() = default;
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+    ~RunLock();  // releases, keeping the file
+    // Takes the lock without waiting.
+    Take take(std::string_view dosName);
+    bool isTaken() const { return fd_ >= 0; }
+    // The file's content, the record of the last holder; empty when none.
+    std::string record() const;
+    // Replaces the record and syncs it to the disk. False on failure.
+    bool setRecord(std::string_view text);
+    // Releases the lock; with deleteFile, deletes the file first (still holding it).
+    void release(bool deleteFile);
+
+   private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+}  // namespace dos
