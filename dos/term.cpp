@@ -429,6 +429,24 @@ void takeCursesKey(int ch) {
         term.events.push_back({InputEvent::Kind::extended, scanCode, {}});
 }
 
+// Hands one decoded event to the console's key queue or to the mouse driver.
+void deliver(const InputEvent& event) {
+    switch (event.kind) {
+        case InputEvent::Kind::key:
+            queueKey(event.code);
+            break;
+        case InputEvent::Kind::extended:
+            queueExtendedKey(event.code);
+            break;
+        case InputEvent::Kind::mouse: {
+            const MouseState& m = event.mouse;
+            mouseReport(m.col, m.row, m.left, m.centre, m.right);
+            if (m.wheel != 0) mouseWheel(m.wheel);
+            break;
+        }
+    }
+}
+
 bool isSuspendKey(const InputEvent& e) {
     return e.kind == InputEvent::Kind::key && e.code == ctrlZ;
 }
