@@ -8,7 +8,8 @@ namespace dos::backend {
 
 void open();
 void close();
-// Shows the cells; cursorCol/cursorRow are 1-based, cursorVisible the text cursor state.
+// Shows the cells and the mouse pointer on them; cursorCol/cursorRow are 1-based,
+// cursorVisible the text cursor state.
 // full asks for a repaint of every cell.
 void present(const Screen& cells, int cursorCol, int cursorRow, bool cursorVisible, bool full);
 // Reads what input is there and feeds it to the key queue and the mouse driver, waiting at most

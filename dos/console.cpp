@@ -153,13 +153,7 @@ const Screen& screen() { return con.cells; }
 
 void present() {
     if (!con.dirty && !con.full) return;
-    Screen frame = con.cells;
-    int col = 0, row = 0;
-    if (mousePointerCell(col, row) && onScreen(col, row)) {
-        Cell& c = frame[(row - 1) * screenWidth + (col - 1)];
-        c.attr ^= 0x77;  // the DOS driver's text pointer inverts the cell's colours
-    }
-    backend::present(frame, wherex(), wherey(), con.cursorVisible, con.full);
+    backend::present(con.cells, wherex(), wherey(), con.cursorVisible, con.full);
     con.dirty = false;
     con.full = false;
     con.lastFrame = Clock::now();

@@ -2,9 +2,8 @@
 
 #include <charconv>
 
-#include "dos/console.h"
+#include "dos/console.h"  // the scan codes of the extended keys
 #include "dos/cp437.h"
-#include "dos/mouse.h"
 
 namespace dos {
 namespace {
@@ -363,23 +362,6 @@ void KeyDecoder::finishCsi(char final, InputEvents& out) {
     else
         scanCode = letterKey(final);  // modifiers (ESC [ 1 ; 5 A) do not matter
     if (scanCode) out.push_back(extended(scanCode));
-}
-
-void deliver(const InputEvent& event) {
-    switch (event.kind) {
-        case InputEvent::Kind::key:
-            queueKey(event.code);
-            break;
-        case InputEvent::Kind::extended:
-            queueExtendedKey(event.code);
-            break;
-        case InputEvent::Kind::mouse: {
-            const MouseState& m = event.mouse;
-            mouseReport(m.col, m.row, m.left, m.centre, m.right);
-            if (m.wheel != 0) mouseWheel(m.wheel);
-            break;
-        }
-    }
 }
 
 }  // namespace dos

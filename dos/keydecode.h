@@ -1,7 +1,8 @@
 // Decoding of the bytes a terminal sends into DOS key codes and mouse reports. ncurses decodes
 // what its terminfo entry knows; this decoder takes everything it leaves raw: cursor and
 // function keys in the other common forms, mouse reports, lone Esc, UTF-8 text. It is a pure
-// state machine over bytes, so that tests can feed it escape strings.
+// state machine over bytes, so that tests can feed it escape strings; the caller hands the
+// events on to the key queue and the mouse driver.
 #pragma once
 
 #include <string>
@@ -74,8 +75,5 @@ class KeyDecoder {
     bool altHeld = false;  // the UTF-8 character being read was typed with Alt
     MouseDecoder mouse;
 };
-
-// Hands one decoded event to the console's key queue or to the mouse driver.
-void deliver(const InputEvent& event);
 
 }  // namespace dos

@@ -1,7 +1,7 @@
 // The terminal backend. ncursesw sets the terminal up and decodes the keys its terminfo entry
-// knows; everything else is ours: the frame output (changed cells only, colours as SGR codes,
-// code page 437 as UTF-8), mouse reporting, the keys ncurses leaves raw, and the restore of the
-// terminal on every way out.
+// knows; everything else is ours: the frames (made by dos/render.h, written here in one write
+// each), mouse reporting, the keys ncurses leaves raw, and the restore of the terminal on every
+// way out.
 
 // Functions only: ncurses' macros (getch, timeout …) would clash with the console's names.
 #define NCURSES_NOMACROS
@@ -16,35 +16,29 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <exception>
 #include <string>
 #include <string_view>
 
 #include "dos/backend.h"
 #include "dos/console.h"
-#include "dos/cp437.h"
 #include "dos/keydecode.h"
 #include "dos/mouse.h"
-#include "dos/sgr.h"
+#include "dos/render.h"
 
 namespace dos::backend {
 namespace {
 
-// Row 25 is never drawn, so the common 80 × 24 terminal shows the whole screen.
-constexpr int shownRows = screenHeight - 1;
 constexpr int defaultEscDelayMs = 25;
 constexpr int ctrlZ = 0x1A;
 
 constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
-constexpr std::string_view tooSmallNotice = "Terminal too small: 80 x 24 needed";
 
 struct Terminal {
     bool open = false;
@@ -56,19 +50,13 @@ struct Terminal {
     bool mouse = false;
     bool boldBright = false;
     int escDelayMs = defaultEscDelayMs;
-    int cols = screenWidth, rows = shownRows;
+    bool backColourErase = false;
+    int cols = screenWidth, rows = renderedRows;
     bool tooSmall = false;
-    bool noticeShown = false;
     bool hungUp = false;  // the terminal is gone: nothing is read or written any more
-    // What the terminal shows: the last flushed cells, the colours and the cursor.
-    Screen shown{};
-    bool shownValid = false;
-    int attr = -1;         // -1: unknown
-    int col = 0, row = 0;  // the terminal's cursor, 0: unknown
-    int cursorOn = -1;     // -1: unknown
+    Shown shown;
     std::string modesOn, modesOff, civis, cnorm, smcup;
-    std::array<std::string, 256> glyphs;
-    std::array<bool, 256> glyphResync{};  // the glyph may not be one column wide
+    Glyphs glyphs;
     KeyDecoder decoder;
     InputEvents events;
 };
@@ -242,29 +230,6 @@ void send(std::string_view text) {
     }
 }
 
-// ASCII look-alikes of code page 437 for a terminal that cannot show UTF-8.
-constexpr std::string_view asciiLow = " oo****.#o#mfdd*><|!PS_|^v><L-^v";
-constexpr std::string_view asciiHigh =
-    "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--?\?!<>:##|++++++|+++++"
-    "++++-++++++++=+++++++++++++#####aBGpSsutFTOd8fen=+><()/~o..vn2# ";
-
-void buildGlyphs(bool utf8) {
-    for (int b = 0; b < 256; ++b) {
-        std::string& g = term.glyphs[b];
-        g.clear();
-        if (utf8) {
-            appendUtf8(g, cp437Glyphs[b]);
-            term.glyphResync[b] = ::wcwidth(static_cast<wchar_t>(cp437Glyphs[b])) != 1;
-        } else {
-            g = b < 0x20    ? asciiLow[b]
-                : b == 0x7F ? '^'
-                : b < 0x80  ? static_cast<char>(b)
-                            : asciiHigh[b - 0x80];
-            term.glyphResync[b] = false;
-        }
-    }
-}
-
 bool offersMouse(bool askTerminfo) {
     if (askTerminfo && !capability("kmous").empty()) return true;
     const char* name = std::getenv("TERM");
@@ -280,19 +245,11 @@ void readSize() {
         term.cols = ws.ws_col;
         term.rows = ws.ws_row;
     }
-    term.tooSmall = term.cols < screenWidth || term.rows < shownRows;
+    term.tooSmall = !screenFits(term.cols, term.rows);
     // The terminal may have moved or cleared what it showed: everything is painted again.
-    term.shownValid = false;
-    term.noticeShown = false;
+    term.shown.valid = false;
+    term.shown.notice = false;
     invalidateScreen();
-}
-
-// The terminal's state is unknown (after a resize, a child program, a stop): paint it all.
-void forgetShown() {
-    term.shownValid = false;
-    term.attr = -1;
-    term.col = term.row = 0;
-    term.cursorOn = -1;
 }
 
 void buildStrings() {
@@ -311,7 +268,7 @@ void buildStrings() {
 // Our part of the terminal's modes: cursor keys, mouse reporting, the hidden cursor.
 void modesUp() {
     send(term.modesOn);
-    forgetShown();
+    term.shown.forget();
 }
 
 void reenter() {
@@ -429,6 +386,24 @@ void takeCursesKey(int ch) {
         term.events.push_back({InputEvent::Kind::extended, scanCode, {}});
 }
 
+// Hands one decoded event to the console's key queue or to the mouse driver.
+void deliver(const InputEvent& event) {
+    switch (event.kind) {
+        case InputEvent::Kind::key:
+            queueKey(event.code);
+            break;
+        case InputEvent::Kind::extended:
+            queueExtendedKey(event.code);
+            break;
+        case InputEvent::Kind::mouse: {
+            const MouseState& m = event.mouse;
+            mouseReport(m.col, m.row, m.left, m.centre, m.right);
+            if (m.wheel != 0) mouseWheel(m.wheel);
+            break;
+        }
+    }
+}
+
 bool isSuspendKey(const InputEvent& e) {
     return e.kind == InputEvent::Kind::key && e.code == ctrlZ;
 }
@@ -513,43 +488,6 @@ bool serviceSignals() {
     return any;
 }
 
-void paintNotice() {
-    std::string out = "\x1b[0m\x1b[H\x1b[2J";
-    // One column short of the edge, so that a narrow terminal never wraps or scrolls.
-    out += tooSmallNotice.substr(0, term.cols > 1 ? term.cols - 1 : 0);
-    out += term.civis;
-    send(out);
-    forgetShown();
-    term.cursorOn = 0;
-    term.noticeShown = true;
-}
-
-// A terminal larger than the screen: the cells right of and below it are painted black, so
-// that the screen stands on a plain ground and not on the terminal's own background. Erasing
-// fills with the current colour where the terminal has back-colour erase; elsewhere blanks
-// are written, all but the last cell, which could scroll a terminal that wraps at once.
-void paintMargins(std::string& out) {
-    if (term.cols <= screenWidth && term.rows <= shownRows) return;
-    out += "\x1b[40m\x1b[2J";
-    if (tigetflag("bce") <= 0) {
-        for (int row = 1; row <= term.rows; ++row) {
-            int from = row <= shownRows ? screenWidth + 1 : 1;
-            int to = row == term.rows ? term.cols - 1 : term.cols;
-            if (from > to) continue;
-            out += "\x1b[" + std::to_string(row) + ";" + std::to_string(from) + "H";
-            out.append(static_cast<std::size_t>(to - from + 1), ' ');
-        }
-    }
-    out += "\x1b[0m\x1b[H";  // the frame's body starts from the top left
-}
-
-void moveTo(std::string& out, int col, int row) {
-    if (col == term.col && row == term.row) return;
-    out += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
-    term.col = col;
-    term.row = row;
-}
-
 }  // namespace
 
 void open() {
@@ -585,8 +523,9 @@ void open() {
     term.mouse = offersMouse(true);
     const char* name = std::getenv("TERM");
     term.boldBright = name && std::string_view(name).substr(0, 5) == "linux";
+    term.backColourErase = tigetflag("bce") > 0;
     term.decoder = KeyDecoder(utf8);
-    buildGlyphs(utf8);
+    term.glyphs = makeGlyphs(utf8);
     buildStrings();
     restoreArmed = 1;
     installHandlers();
@@ -615,48 +554,21 @@ void close() {
 
 void present(const Screen& cells, int cursorCol, int cursorRow, bool cursorVisible, bool full) {
     if (!term.open || term.hungUp) return;
-    if (term.tooSmall) {
-        if (!term.noticeShown) paintNotice();
-        return;
-    }
-    std::string out;
-    if (full || !term.shownValid) {
-        out += "\x1b[0m\x1b[H\x1b[2J";
-        paintMargins(out);
-        term.attr = -1;
-        term.col = term.row = 1;
-    }
-    std::string body;
-    for (int row = 1; row <= shownRows; ++row) {
-        for (int col = 1; col <= screenWidth; ++col) {
-            int i = (row - 1) * screenWidth + (col - 1);
-            const Cell& c = cells[i];
-            if (term.shownValid && !full && term.shown[i] == c) continue;
-            moveTo(body, col, row);
-            if (c.attr != term.attr) {
-                body += sgrSequence(c.attr, term.boldBright);
-                term.attr = c.attr;
-            }
-            body += term.glyphs[c.ch];
-            term.col = term.glyphResync[c.ch] || col == screenWidth ? 0 : col + 1;
-            term.shown[i] = c;
-        }
-    }
-    term.shownValid = true;
-    if (!body.empty() && term.cursorOn != 0) {
-        out += term.civis;
-        term.cursorOn = 0;
-    }
-    out += body;
-    bool wantCursor = cursorVisible && cursorRow <= term.rows && cursorCol <= term.cols;
-    if (wantCursor) {
-        moveTo(out, cursorCol, cursorRow);
-        if (term.cursorOn != 1) out += term.cnorm;
-        term.cursorOn = 1;
-    } else if (term.cursorOn != 0) {
-        out += term.civis;
-        term.cursorOn = 0;
-    }
+    RenderOptions options;
+    options.glyphs = &term.glyphs;
+    options.cols = term.cols;
+    options.rows = term.rows;
+    options.boldBright = term.boldBright;
+    options.backColourErase = term.backColourErase;
+    options.full = full;
+    options.cursorCol = cursorCol;
+    options.cursorRow = cursorRow;
+    options.cursorVisible = cursorVisible;
+    if (!mousePointerCell(options.pointerCol, options.pointerRow))
+        options.pointerCol = options.pointerRow = 0;
+    options.showCursor = term.cnorm;
+    options.hideCursor = term.civis;
+    std::string out = render(cells, term.shown, options);
     if (!out.empty()) send(out);
 }
 

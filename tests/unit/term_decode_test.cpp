@@ -180,7 +180,11 @@ TEST(MouseDecoder, DriverSeesAQuickClickAndAHealedRelease) {
     auto arrive = [&decoder](std::string_view bytes) {
         InputEvents events;
         decoder.feed(bytes, events);
-        for (const InputEvent& e : events) deliver(e);
+        // What the terminal backend does with a decoded report.
+        for (const InputEvent& e : events) {
+            ASSERT_EQ(e.kind, InputEvent::Kind::mouse);
+            mouseReport(e.mouse.col, e.mouse.row, e.mouse.left, e.mouse.centre, e.mouse.right);
+        }
     };
 
     for (std::string_view click : {"\x1b[<0;12;5M\x1b[<0;12;5m", "\x1b[M ,%\x1b[M#,%"}) {
