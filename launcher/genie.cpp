@@ -33,9 +33,9 @@ void toggle(int slot) {
 }
 
 void editCode() {
-    gettext(20, 7, 62, 11, smallbuffer);
+    SavedRect underChoice(20, 7, 62, 11);
     int16_t editnum = getnumber(0, 9, "Edit which code?");
-    puttext(20, 7, 62, 11, smallbuffer);
+    underChoice.restore();
     if (editnum < 0 || editnum > 9) return;
 
     const auto row = static_cast<int16_t>(editnum + 5);
@@ -45,7 +45,7 @@ void editCode() {
     getinput(temp[0], row, 20, codeWidth, false);
     getinput(temp[1], row, 32, dizWidth);
 
-    gettext(20, 7, 62, 11, smallbuffer);
+    SavedRect underQuestion(20, 7, 62, 11);
     if (confirm("Save GG code & diz?")) {
         upcase(temp[0]);
         current->genieCode[editnum] = temp[0];
@@ -53,7 +53,6 @@ void editCode() {
         // A slot without a code must not reach the emulator as an empty "-cheat" line.
         if (temp[0].empty()) current->genieActive[editnum] = 0;
     }
-    puttext(20, 7, 62, 11, smallbuffer);
 }
 
 }  // namespace
@@ -85,7 +84,7 @@ int16_t geniemenu() {
     int16_t exitFlag = 0;
     int16_t ranFlag = 0;
 
-    gettext(10, 3, 69, 18, buffer2);
+    SavedRect underMenu(10, 3, 69, 18);
     drawgenie();
     updategenie();
     if (mouseButtons) ShowMouseCursor();
@@ -105,6 +104,6 @@ int16_t geniemenu() {
         updategenie();
         boxdone();
     }
-    puttext(10, 3, 69, 18, buffer2);
+    underMenu.restore();
     return ranFlag;
 }

@@ -49,9 +49,8 @@ Text<10> settings::*const colourFields[12] = {
 
 // Shows a reference screen over the main screen and puts back what it covered.
 void referenceScreen(void (*draw)()) {
-    gettext(8, 3, 74, 21, buffer);
+    SavedRect under(8, 3, 74, 21);
     draw();
-    puttext(8, 3, 74, 21, buffer);
 }
 
 // A click on [F1] or [F2] opens its screen at once, while the button may still be held.
@@ -63,9 +62,9 @@ int referenceClick(void (*draw)()) {
 }
 
 void colourChoice() {
-    gettext(20, 7, 62, 11, smallbuffer);
+    SavedRect underChoice(20, 7, 62, 11);
     int16_t editnum = getnumber(0, 11, "Edit which colour?");
-    puttext(20, 7, 62, 11, smallbuffer);
+    underChoice.restore();
     if (editnum < 0 || editnum > 11) return;
     Text<10>& field = mainset.*colourFields[editnum];
     getinput(field, static_cast<int16_t>(4 + editnum), 8, 9);
@@ -73,9 +72,8 @@ void colourChoice() {
 }
 
 void exitQuestion(MainState& st) {
-    gettext(26, 7, 53, 11, buffer);
+    SavedRect under(26, 7, 53, 11);
     st.exitFlag = confirm("Exit ZUX Launcher");
-    puttext(26, 7, 53, 11, buffer);
 }
 
 void stepAndReload(bool forward, int n, MainState& st) {

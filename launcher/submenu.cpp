@@ -41,25 +41,23 @@ void editDescription() {
         writeField(6, "");
     }
     for (int i = 0; i < 4; ++i) getinput(temp[i], static_cast<int16_t>(6 + i), 9, fieldWidth);
-    gettext(26, 7, 53, 11, smallbuffer);
+    SavedRect under(26, 7, 53, 11);
     if (confirm("Save description"))
         for (int i = 0; i < 4; ++i) current->gameDiz[i] = temp[i];
-    puttext(26, 7, 53, 11, smallbuffer);
 }
 
 void editBackground() {
     Text<60> temp = mainset.bground;
     getinput(temp, 12, 9, fieldWidth);
-    gettext(26, 7, 53, 11, smallbuffer);
+    SavedRect under(26, 7, 53, 11);
     if (confirm("Save GIF file name")) {
         upcase(temp);
         mainset.bground = temp;
     }
-    puttext(26, 7, 53, 11, smallbuffer);
 }
 
 void saveGameConfig(std::string_view gbCfg) {
-    gettext(20, 7, 62, 11, smallbuffer);
+    SavedRect under(20, 7, 62, 11);  // the question and the message that follows it
     if (confirm("Save game config")) {
         // A folder or medium that cannot be written costs the save, never the session.
         SaveResult saved = savecfg(gbCfg, 0);
@@ -68,7 +66,6 @@ void saveGameConfig(std::string_view gbCfg) {
         else
             writefailed(gbCfg, saved.reason, "The game's options were not saved.");
     }
-    puttext(20, 7, 62, 11, smallbuffer);
 }
 
 }  // namespace
@@ -94,7 +91,7 @@ void submenu() {
     gbCfg += newname(current->gameName, "dat");
     int16_t doneFlag = 0;
 
-    gettext(6, 3, 70, 16, buffer);
+    SavedRect underBox(6, 3, 70, 16);
     drawsub();
     updatesub();
     if (mouseButtons) ShowMouseCursor();
@@ -124,6 +121,6 @@ void submenu() {
         updatesub();
         boxdone();
     }
-    puttext(6, 3, 70, 16, buffer);
+    underBox.restore();
     if (mouseButtons) HideMouseCursor();
 }

@@ -2,8 +2,6 @@
 // screens, the drop shadow, and the three small dialog boxes.
 #include "launcher/zl_scrn.h"
 
-#include <vector>
-
 #include "dos/console.h"
 #include "dos/cp437.h"
 #include "launcher/mousefnc.h"
@@ -110,6 +108,19 @@ int hexValue(int c) {
 }
 
 }  // namespace
+
+SavedRect::SavedRect(int left, int top, int right, int bottom)
+    : left_(left), top_(top), right_(right), bottom_(bottom) {
+    if (right < left || bottom < top) return;
+    cells_.resize(static_cast<std::size_t>(2 * (right - left + 1) * (bottom - top + 1)));
+    if (!gettext(left, top, right, bottom, cells_.data())) cells_.clear();
+}
+
+void SavedRect::restore() {
+    if (cells_.empty()) return;
+    puttext(left_, top_, right_, bottom_, cells_.data());
+    cells_.clear();
+}
 
 // Every routine hands the screen back this way, so the next one starts from a known state.
 void park() {
@@ -278,18 +289,18 @@ void abox(std::string_view astring) {
 void alertbox(std::initializer_list<std::string_view> lines) {
     constexpr int left = 6, right = 75, top = 8, width = right - left - 5;
     const int bottom = top + static_cast<int>(lines.size()) + 2;
-    std::vector<unsigned char> under(static_cast<std::size_t>((right + 2 - left + 1) * (bottom + 1 - top + 1) * 2));
-    gettext(left, top, right + 2, bottom + 1, under.data());
+    SavedRect under(left, top, right + 2, bottom + 1);  // the box and its shadow
     if (mouseButtons != 0) HideMouseCursor();
     box(left, top, right, bottom);
     int row = top + 1;
-    for (std::string_view line : lines) writeat(left + 3, row++, highlightAttr, line.substr(0, width));
+    for (std::string_view line : lines)
+        writeat(left + 3, row++, highlightAttr, line.substr(0, width));
     writeat(left + 3, row, accentAttr, "Press any key to continue.");
     park();
     flushKeys();
     waitinput(true, false);
     flushKeys();
-    puttext(left, top, right + 2, bottom + 1, under.data());
+    under.restore();
     park();
 }
 

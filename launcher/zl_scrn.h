@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 // The attributes (foreground + 16 × background) that every screen shares.
 inline constexpr int normalAttr = 0x07;     // light grey on black: left after every drawing step
@@ -15,6 +17,26 @@ inline constexpr int titleAttr = 0x1B;      // light cyan on blue: titles in a b
 inline constexpr int frameAttr = 0x1E;      // yellow on blue: frames, blank interiors, labels
 inline constexpr int highlightAttr = 0x1F;  // white on blue: messages, hotkey letters
 inline constexpr int fieldAttr = 0x70;      // black on light grey: fields and the line editor
+
+// A rectangle of the screen (bounds inclusive) saved when made and put back when it goes out of
+// scope, or earlier by restore(). It sizes its own storage, so any rectangle fits. A scope left
+// by an exception keeps the screen as it is: what was on it when things went wrong is shown.
+class SavedRect {
+   public:
+    SavedRect(int left, int top, int right, int bottom);
+    ~SavedRect() {
+        if (std::uncaught_exceptions() <= exceptions_) restore();
+    }
+    SavedRect(const SavedRect&) = delete;
+    SavedRect& operator=(const SavedRect&) = delete;
+    // Puts the saved cells back now; after that the end of the scope puts back nothing.
+    void restore();
+
+   private:
+    int left_, top_, right_, bottom_;
+    std::vector<unsigned char> cells_;  // empty once restored, or when off the screen
+    int exceptions_ = std::uncaught_exceptions();
+};
 
 // Ends every drawing routine: the normal attribute, the cursor parked at column 80, row 24.
 void park();

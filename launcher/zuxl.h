@@ -35,6 +35,8 @@ struct settings {
 
 extern settings mainset;  // shown, edited, saved and used for a run
 extern settings cfgdef;   // the emulator's defaults
+// The save areas of the data model. No screen depends on them: each saves what it covers in a
+// SavedRect (launcher/zl_scrn.h), which sizes its own storage.
 extern unsigned char buffer[4096];
 extern unsigned char buffer2[4096];
 extern unsigned char smallbuffer[500];
