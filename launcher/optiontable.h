@@ -64,6 +64,13 @@ struct OptionRow {
 // The launcher's emulator options.
 extern const std::span<const OptionRow> optionTable;
 
+// Where the main screen shows the options: the colour panel's values, the other settings'
+// labels and values. A value is edited in its cells, at most as many characters as its field keeps.
+inline constexpr int colourColumn = 8, colourWidth = 9;
+inline constexpr int labelColumn = 21;
+inline constexpr int valueColumn = 29, valueWidth = 6;
+inline constexpr int firstOptionRow = 4, lastOptionRow = 18;
+
 // The option whose value stands on main screen row `row`, in the colour panel or in the panel of
 // the other settings; null when there is none.
 const OptionRow* optionAt(int row, bool colourPanel);

@@ -12,13 +12,15 @@ using namespace dos;
 
 namespace {
 
-constexpr int fieldWidth = 57;
-constexpr int escKey = 27;
+constexpr int fieldWidth = descriptionWidth;
 
-// The left-button hit areas in the order they are tested.
+// The left-button hit areas in the order they are tested, each over the label it stands for.
 constexpr HitArea hitAreas[] = {
-    {64, 32, 80, 32, 'E'},     {64, 80, 80, 80, 'G'},    {72, 104, 88, 104, 'X'},
-    {200, 104, 216, 104, 'S'}, {368, 104, 392, 104, 13},
+    {cells(9, 11, 5), 'E'},               // [E]dit Description
+    {cells(9, 11, 11), 'G'},              // [G]IF File
+    {cells(10, 12, 14), 'X'},             // E[x]it submenu
+    {cells(26, 28, 14), 'S'},             // [S]ave Game Config
+    {cells(47, 50, 14), keycode::enter},  // [CR] = GG Code Menu
 };
 
 // A description or picture field of the box; longer text is cut so it never covers the frame.
@@ -108,11 +110,11 @@ void submenu() {
             case 'S':
                 saveGameConfig(gbCfg);
                 break;
-            case 13:
+            case keycode::enter:
                 if (geniemenu()) doneFlag = 1;
                 break;
             case 'X':
-            case escKey:
+            case keycode::esc:
                 doneFlag = 1;
                 break;
             default:

@@ -13,10 +13,7 @@ namespace {
 
 constexpr int logoAttr2 = 29;
 constexpr int logoAttr3 = 21;
-constexpr int subtitleAttr = 27;
 constexpr int backdropAttr = 59;
-
-constexpr int escKey = 27;
 
 // One upper-case hexadecimal digit, as the digit box shows its range and value.
 void sayHex(int attr, int value) {
@@ -96,8 +93,8 @@ int confirmLetter(FreshPresses& presses) {
     }
     if (key) return readkey();
     if (mouseR) return 'N';
-    if (MouseInBox(328, 64, 336, 64)) return 'Y';  // "[" and "Y"
-    if (MouseInBox(352, 64, 360, 64)) return 'N';  // "N" and "]"
+    if (inbox(cells(42, 43, 9))) return 'Y';  // "[" and "Y" of [Y/N]
+    if (inbox(cells(45, 46, 9))) return 'N';  // "N" and "]"
     return 0;
 }
 
@@ -142,8 +139,12 @@ void pollmouse() {
     QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
 }
 
+bool inbox(const PixelBox& box) {
+    return MouseInBox(box.left, box.top, box.right, box.bottom) != 0;
+}
+
 bool inarea(const HitArea& area) {
-    return MouseInBox(area.left, area.top, area.right, area.bottom) != 0;
+    return inbox(area.box);
 }
 
 void releasewait() {
@@ -152,7 +153,7 @@ void releasewait() {
 }
 
 int readkey() {
-    if (hangupRequested()) return escKey;
+    if (hangupRequested()) return keycode::esc;
     int c = getch();
     if (c == 0) {
         getch();
@@ -167,7 +168,7 @@ int boxinput(const HitArea* areas, std::size_t count) {
     if (!keyWaiting && (!mouseButtons || (!mouseL && !mouseR))) return 0;
     int command = 'Z';
     if (hangupRequested()) {
-        command = escKey;
+        command = keycode::esc;
     } else if (keyWaiting) {
         int c = readkey();
         command = c == 0 ? 'Z' : c;
@@ -266,7 +267,7 @@ void title() {
     writeat(33, 6, highlightAttr, "╥   ╓──┐╥  ┬╓──┐╓──┐╥  ┬╥──┐╓──┐"_cp);
     writeat(33, 7, logoAttr2, "║   ╟──┤║  │║  │║   ╟──┤╟─  ╟─┬┘"_cp);
     writeat(33, 8, logoAttr3, "╨──┘╨  ┴╙──┘╨  ┴╙──┘╨  ┴╨──┘╨ ┴"_cp);
-    centred(14, 66, 9, subtitleAttr, "Zuxwell Launcher Utility");
+    centred(14, 66, 9, titleAttr, "Zuxwell Launcher Utility");
     box(20, 13, 59, 16);
     centred(21, 58, 14, highlightAttr, "By the ZUX Launcher contributors");
     centred(21, 58, 15, highlightAttr, "(see README.md)");
@@ -320,7 +321,7 @@ int16_t confirm(std::string_view astring) {
     int16_t answer = -1;
     while (answer < 0) {
         int c = confirmLetter(presses);
-        if (c == escKey || c == 'N') answer = 0;
+        if (c == keycode::esc || c == 'N') answer = 0;
         if (c == 'Y') answer = 1;
     }
     if (mouseButtons != 0) HideMouseCursor();
@@ -347,8 +348,8 @@ int16_t getnumber(int16_t begin, int16_t end, std::string_view astring) {
             presses.poll();
             while (!(key = kbhit()) && !mouseR) presses.poll();
         }
-        int c = key ? readkey() : escKey;
-        if (c == escKey) return 99;
+        int c = key ? readkey() : keycode::esc;
+        if (c == keycode::esc) return 99;
         int value = hexValue(c);
         if (value >= 0 && value >= begin && value <= end) {
             gotoxy(48, 9);
