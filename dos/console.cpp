@@ -180,7 +180,7 @@ int getch() {
         present();
         backend::pump(100);
     }
-    if (con.keys.empty()) return 27;
+    if (con.keys.empty()) return keycode::esc;
     int b = con.keys.front();
     con.keys.pop_front();
     return b;

@@ -20,6 +20,11 @@ struct Cell {
 };
 using Screen = std::array<Cell, screenWidth * screenHeight>;
 
+// The key bytes of the keys that every screen knows by name.
+namespace keycode {
+inline constexpr int backspace = 8, enter = 13, esc = 27;
+}  // namespace keycode
+
 // Extended keys arrive as 0 followed by one of these scan codes.
 namespace scan {
 inline constexpr int f1 = 0x3B, f2 = 0x3C, f3 = 0x3D, f4 = 0x3E, f5 = 0x3F, f6 = 0x40, f7 = 0x41,

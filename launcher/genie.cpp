@@ -13,19 +13,24 @@ using namespace dos;
 
 namespace {
 
-constexpr int emptySlotAttr = 0x19;
-constexpr int markAttr = 0x1D;
-constexpr int codeWidth = 11;
-constexpr int dizWidth = 33;
-constexpr int escKey = 27;
-
+// The left-button hit areas in the order they are tested, each over the label it stands for.
+// clang-format off
 constexpr HitArea hitAreas[] = {
-    {88, 32, 104, 32, '0'},   {88, 40, 104, 40, '1'},    {88, 48, 104, 48, '2'},
-    {88, 56, 104, 56, '3'},   {88, 64, 104, 64, '4'},    {88, 72, 104, 72, '5'},
-    {88, 80, 104, 80, '6'},   {88, 88, 104, 88, '7'},    {88, 96, 104, 96, '8'},
-    {88, 104, 104, 104, '9'}, {104, 120, 120, 120, 'X'}, {216, 120, 232, 120, 'E'},
-    {360, 120, 384, 120, 13},
+    {cells(12, 14, 5), '0'},   // [0] .. [9], one a row
+    {cells(12, 14, 6), '1'},
+    {cells(12, 14, 7), '2'},
+    {cells(12, 14, 8), '3'},
+    {cells(12, 14, 9), '4'},
+    {cells(12, 14, 10), '5'},
+    {cells(12, 14, 11), '6'},
+    {cells(12, 14, 12), '7'},
+    {cells(12, 14, 13), '8'},
+    {cells(12, 14, 14), '9'},
+    {cells(14, 16, 16), 'X'},  // E[x]it Menu
+    {cells(28, 30, 16), 'E'},  // [E]dit a code
+    {cells(46, 49, 16), keycode::enter},  // [CR] = run ZUX-DOS
 };
+// clang-format on
 
 void toggle(int slot) {
     if (current->genieCode[slot].empty()) return;
@@ -33,19 +38,19 @@ void toggle(int slot) {
 }
 
 void editCode() {
-    gettext(20, 7, 62, 11, smallbuffer);
+    SavedRect underChoice(20, 7, 62, 11);
     int16_t editnum = getnumber(0, 9, "Edit which code?");
-    puttext(20, 7, 62, 11, smallbuffer);
+    underChoice.restore();
     if (editnum < 0 || editnum > 9) return;
 
     const auto row = static_cast<int16_t>(editnum + 5);
     Text<80> temp[2] = {current->genieCode[editnum], current->genieDiz[editnum]};
     // A code and its description share one line of the launcher file, split at the first
     // blank: a blank inside the code would move part of it into the description.
-    getinput(temp[0], row, 20, codeWidth, false);
-    getinput(temp[1], row, 32, dizWidth);
+    getinput(temp[0], row, 20, genieCodeWidth, false);
+    getinput(temp[1], row, 32, genieDizWidth);
 
-    gettext(20, 7, 62, 11, smallbuffer);
+    SavedRect underQuestion(20, 7, 62, 11);
     if (confirm("Save GG code & diz?")) {
         upcase(temp[0]);
         current->genieCode[editnum] = temp[0];
@@ -53,7 +58,6 @@ void editCode() {
         // A slot without a code must not reach the emulator as an empty "-cheat" line.
         if (temp[0].empty()) current->genieActive[editnum] = 0;
     }
-    puttext(20, 7, 62, 11, smallbuffer);
 }
 
 }  // namespace
@@ -63,7 +67,7 @@ void updategenie() {
         const int row = 5 + n;
         gotoxy(12, row);
         if (current->genieCode[n].empty()) {
-            textattr(emptySlotAttr);
+            textattr(markerAttr);
             cprintf("[%1d]", n);
         } else {
             textattr(accentAttr);
@@ -75,8 +79,8 @@ void updategenie() {
         }
         writeat(17, row, markAttr, current->genieActive[n] == 1 ? "√"_cp : " ");
         textattr(fieldAttr);
-        writefield(20, row, codeWidth, current->genieCode[n]);
-        writefield(32, row, dizWidth, current->genieDiz[n]);
+        writefield(20, row, genieCodeWidth, current->genieCode[n]);
+        writefield(32, row, genieDizWidth, current->genieDiz[n]);
     }
     park();
 }
@@ -85,7 +89,7 @@ int16_t geniemenu() {
     int16_t exitFlag = 0;
     int16_t ranFlag = 0;
 
-    gettext(10, 3, 69, 18, buffer2);
+    SavedRect underMenu(10, 3, 69, 18);
     drawgenie();
     updategenie();
     if (mouseButtons) ShowMouseCursor();
@@ -96,15 +100,15 @@ int16_t geniemenu() {
             toggle(userinput - '0');
         } else if (userinput == 'E') {
             editCode();
-        } else if (userinput == 13) {
+        } else if (userinput == keycode::enter) {
             runzux();
             exitFlag = ranFlag = 1;
-        } else if (userinput == 'X' || userinput == escKey) {
+        } else if (userinput == 'X' || userinput == keycode::esc) {
             exitFlag = 1;
         }
         updategenie();
         boxdone();
     }
-    puttext(10, 3, 69, 18, buffer2);
+    underMenu.restore();
     return ranFlag;
 }

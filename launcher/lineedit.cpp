@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr int backspaceKey = 8;
-constexpr int enterKey = 13;
-constexpr int escKey = 27;
-
 // Control codes would end up in the launcher file, where a line feed splits a record in two;
 // only printable code page 437 characters are taken into a field.
 bool storable(int c) {
@@ -29,8 +25,8 @@ void getinput(char* astring, int16_t y, int16_t x, int16_t length, bool blanks) 
     dos::showTextCursor(true);
     for (bool done = false; !done;) {
         // After a hang-up, what was typed ahead is not confirmed: the old text stays.
-        int c = dos::hangupRequested() ? escKey : dos::getch();
-        if (c == backspaceKey) {
+        int c = dos::hangupRequested() ? dos::keycode::esc : dos::getch();
+        if (c == dos::keycode::backspace) {
             if (position > 0) {
                 --position;
                 dos::gotoxy(x + position, y);
@@ -38,10 +34,10 @@ void getinput(char* astring, int16_t y, int16_t x, int16_t length, bool blanks) 
                 dos::gotoxy(x + position, y);
                 astring[position] = ' ';
             }
-        } else if (c == enterKey) {
+        } else if (c == dos::keycode::enter) {
             astring[position] = '\0';
             done = true;
-        } else if (c == escKey) {
+        } else if (c == dos::keycode::esc) {
             std::memcpy(astring, oldstring.c_str(), oldstring.size() + 1);
             done = true;
         } else if (c == 0) {

@@ -5,6 +5,7 @@
 
 #include "dos/console.h"
 #include "launcher/mousefnc.h"
+#include "launcher/optiontable.h"
 #include "launcher/zl_scrn.h"
 #include "launcher/zuxl.h"
 
@@ -13,8 +14,6 @@ using namespace dos;
 namespace {
 
 constexpr char noCommand = 'Z';
-constexpr int enterKey = 13;
-constexpr int escKey = 27;
 
 // The loop's own state; it lives for one run of the main screen.
 struct MainState {
@@ -29,29 +28,35 @@ struct MainState {
     int16_t mouserow = 0;
 };
 
-constexpr HitArea hotAreas[] = {
-    {312, 144, 328, 144, 'X'}, {376, 144, 392, 144, 'D'}, {472, 144, 496, 144, enterKey},
-    {56, 16, 72, 16, 'C'},     {160, 24, 176, 24, 'B'},   {168, 48, 184, 48, 'R'},
-    {168, 56, 184, 56, 'E'},   {168, 64, 184, 64, 'F'},   {176, 72, 192, 72, 'H'},
-    {160, 88, 176, 88, 'S'},   {168, 96, 184, 96, 'T'},   {168, 104, 184, 104, 'W'},
-    {160, 112, 176, 112, 'U'}, {168, 120, 184, 120, 'I'}, {176, 128, 192, 128, 'L'},
-    {160, 136, 176, 136, 'V'},
+// The buttons and the colour panel's title, each over the label it stands for; the options'
+// labels come after them, from the option table.
+constexpr HitArea buttonAreas[] = {
+    {cells(40, 42, 19), 'X'},             // E[x]it
+    {cells(48, 50, 19), 'D'},             // [D]efault
+    {cells(60, 63, 19), keycode::enter},  // [CR] = submenu
+    {cells(8, 10, 3), 'C'},               // [C]olours
 };
+constexpr PixelBox helpArea = cells(39, 42, 17);    // [F1] = help
+constexpr PixelBox colourArea = cells(53, 56, 17);  // [F2] = colour screen
 
 // The four page columns of the game list, left to right.
-constexpr HitArea pageAreas[] = {
-    {304, 32, 360, 104, 0}, {376, 32, 432, 104, 1}, {448, 32, 504, 104, 2}, {520, 32, 576, 104, 3}};
+constexpr HitArea pageAreas[] = {{cells(39, 46, 5, 14), 0},
+                                 {cells(48, 55, 5, 14), 1},
+                                 {cells(57, 64, 5, 14), 2},
+                                 {cells(66, 73, 5, 14), 3}};
 
-Text<10> settings::*const colourFields[12] = {
-    &settings::color0,  &settings::color1,  &settings::color2,  &settings::color3,
-    &settings::scolor0, &settings::scolor1, &settings::scolor2, &settings::scolor3,
-    &settings::wcolor0, &settings::wcolor1, &settings::wcolor2, &settings::wcolor3};
+// True when the pointer lies on the bracketed key of an option's label.
+bool onLabel(const OptionRow& option) {
+    const LabelParts l = splitLabel(option.label);
+    if (l.key.empty()) return false;
+    const int left = labelColumn + static_cast<int>(l.before.size());
+    return inbox(cells(left, left + static_cast<int>(l.key.size()) + 1, option.screenRow));
+}
 
 // Shows a reference screen over the main screen and puts back what it covered.
 void referenceScreen(void (*draw)()) {
-    gettext(8, 3, 74, 21, buffer);
+    SavedRect under(8, 3, 74, 21);
     draw();
-    puttext(8, 3, 74, 21, buffer);
 }
 
 // A click on [F1] or [F2] opens its screen at once, while the button may still be held.
@@ -62,20 +67,44 @@ int referenceClick(void (*draw)()) {
     return noCommand;
 }
 
+// The line editor on an option's field in its cells: at most width characters, fewer when the
+// field keeps fewer.
+void edit(FieldText field, int row, int col, int width) {
+    const auto length = static_cast<std::size_t>(width) < field.capacity ? width : field.capacity;
+    getinput(field.data, static_cast<int16_t>(row), static_cast<int16_t>(col),
+             static_cast<int16_t>(length));
+}
+
 void colourChoice() {
-    gettext(20, 7, 62, 11, smallbuffer);
-    int16_t editnum = getnumber(0, 11, "Edit which colour?");
-    puttext(20, 7, 62, 11, smallbuffer);
-    if (editnum < 0 || editnum > 11) return;
-    Text<10>& field = mainset.*colourFields[editnum];
-    getinput(field, static_cast<int16_t>(4 + editnum), 8, 9);
-    upcase(field);
+    SavedRect underChoice(20, 7, 62, 11);
+    const int last = colourCount() - 1;
+    int16_t editnum = getnumber(0, static_cast<int16_t>(last), "Edit which colour?");
+    underChoice.restore();
+    if (editnum < 0 || editnum > last) return;
+    const int row = firstOptionRow + editnum;
+    FieldText field = optionAt(row, true)->field.text(mainset);
+    edit(field, row, colourColumn, colourWidth);
+    for (char* p = field.data; *p; ++p) *p = static_cast<char>(upcase(*p));
+}
+
+// A key that works options: the colour choice for the colours' key; for the other settings,
+// each of the key's flags toggled and each of its values edited, top to bottom.
+void optionCommand(int key) {
+    for (const OptionRow& option : optionTable)
+        if (option.colour && option.hotkey == key) return colourChoice();
+    for (int row = firstOptionRow; row <= lastOptionRow; ++row) {
+        const OptionRow* option = optionAt(row, false);
+        if (option == nullptr || option->hotkey != key) continue;
+        if (int16_t settings::*flag = option->field.flag)
+            mainset.*flag = mainset.*flag == 0 ? 1 : 0;
+        else
+            edit(option->field.text(mainset), row, valueColumn, valueWidth);
+    }
 }
 
 void exitQuestion(MainState& st) {
-    gettext(26, 7, 53, 11, buffer);
+    SavedRect under(26, 7, 53, 11);
     st.exitFlag = confirm("Exit ZUX Launcher");
-    puttext(26, 7, 53, 11, buffer);
 }
 
 void stepAndReload(bool forward, int n, MainState& st) {
@@ -89,15 +118,19 @@ void stepAndReload(bool forward, int n, MainState& st) {
 // The command of a left press: the first area that holds the pointer decides. The reference
 // screens and the scroll bar act at once; a press on the list is noted for later.
 int mouseCommand(MainState& st) {
-    for (const HitArea& a : hotAreas)
+    for (const HitArea& a : buttonAreas)
         if (inarea(a)) return a.command;
-    if (MouseInBox(304, 128, 328, 128)) return referenceClick(drawhelp);
-    if (MouseInBox(416, 128, 440, 128)) return referenceClick(drawcolor);
-    if (MouseInBox(static_cast<int16_t>(8 * st.curpos), 112, 576, 112)) {
+    for (int row = firstOptionRow; row <= lastOptionRow; ++row)
+        if (const OptionRow* option = optionAt(row, false); option && onLabel(*option))
+            return option->hotkey;
+    if (inbox(helpArea)) return referenceClick(drawhelp);
+    if (inbox(colourArea)) return referenceClick(drawcolor);
+    // The scroll bar's track either side of its marker: ► and the cells before it, ◄ and after.
+    if (inbox(cells(st.curpos + 1, 73, 15))) {
         stepAndReload(true, 10, st);
         return noCommand;
     }
-    if (MouseInBox(304, 112, static_cast<int16_t>(8 * (st.curpos - 2)), 112)) {
+    if (inbox(cells(39, st.curpos - 1, 15))) {
         stepAndReload(false, 10, st);
         return noCommand;
     }
@@ -168,62 +201,21 @@ void extendedCommand(int scanCode, MainState& st) {
 
 void command(int userinput, int scanCode, MainState& st) {
     switch (userinput) {
-        case 'B':
-            getinput(mainset.bright, 4, 29, 6);
-            getinput(mainset.sbright, 5, 29, 6);
-            getinput(mainset.wbright, 6, 29, 6);
-            break;
-        case 'C':
-            colourChoice();
-            break;
         case 'D':
             filldefault(0);
             break;
-        case 'E':
-            mainset.delay = mainset.delay == 0 ? 1 : 0;
-            break;
-        case 'F':
-            getinput(mainset.ifreq, 9, 29, 6);
-            break;
-        case 'H':
-            getinput(mainset.scheme, 10, 29, 6);
-            getinput(mainset.sscheme, 11, 29, 6);
-            break;
-        case 'I':
-            getinput(mainset.video, 16, 29, 6);
-            break;
-        case 'L':
-            getinput(mainset.volume, 17, 29, 6);
-            break;
-        case 'R':
-            mainset.crc = mainset.crc == 0 ? 1 : 0;
-            break;
-        case 'S':
-            getinput(mainset.sound, 12, 29, 6);
-            break;
-        case 'T':
-            getinput(mainset.stereo, 13, 29, 6);
-            break;
-        case 'U':
-            getinput(mainset.uperiod, 15, 29, 6);
-            break;
-        case 'V':
-            getinput(mainset.vperiod, 18, 29, 6);
-            break;
-        case 'W':
-            getinput(mainset.swapbuttons, 14, 29, 6);
-            break;
         case 'X':
-        case escKey:
+        case keycode::esc:
             exitQuestion(st);
             break;
-        case enterKey:
+        case keycode::enter:
             if (!current->gameName.empty()) submenu();
             break;
         case 0:
             extendedCommand(scanCode, st);
             break;
         default:
+            optionCommand(userinput);
             break;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "dos/console.h"
 #include "dos/cp437.h"
+#include "launcher/optiontable.h"
 #include "launcher/zl_scrn.h"
 #include "launcher/zuxl.h"
 
@@ -12,16 +13,10 @@ using namespace dos;
 
 namespace {
 
-constexpr int markerAttr = 0x19;
 constexpr int selectedAttr = 0x04;
 constexpr int scrollMarkerAttr = 0x07;
 
-// A label such as D[e]lay: the text before the hotkey, the key, the text after it.
-struct Label {
-    std::string_view before, key, after;
-};
-
-void label(const Label& l) {
+void label(const LabelParts& l) {
     say(frameAttr, l.before);
     hotkey(l.key);
     say(frameAttr, l.after);
@@ -39,18 +34,23 @@ void topBorder() {
     say(frameAttr, "├────────┐"_cp);
 }
 
-// Columns 4–19: the colour panel, its legend and the lines around them.
+std::string_view oneChar(const char& c) {
+    return std::string_view(&c, 1);
+}
+
+// Columns 4–19: the colour panel, its legend and the lines around them. A colour's number, as
+// the colour choice asks for it, is its place in the panel.
 void colourPart(int row) {
-    static constexpr std::string_view numbers = "0123456789AB";
-    static constexpr std::string_view groups = "RRRRSSSSWWWW";
+    static constexpr std::string_view numbers = "0123456789ABCDEF";
     static constexpr std::string_view legend[3] = {"R = regular  ", "S = sprite   ",
                                                    "W = window   "};
     if (row <= 15) {
+        const OptionRow* colour = optionAt(row, true);
         say(frameAttr, "│ "_cp);
-        say(frameAttr, numbers.substr(row - 4, 1));
+        say(frameAttr, numbers.substr(row - firstOptionRow, 1));
         say(frameAttr, " ");
-        fill(fieldAttr, 9);
-        say(markerAttr, groups.substr(row - 4, 1));
+        fill(fieldAttr, colourWidth);
+        say(markerAttr, colour != nullptr ? oneChar(colour->group) : " ");
         say(frameAttr, " │"_cp);
     } else if (row == 16) {
         say(frameAttr, "├──────────────┤"_cp);
@@ -67,13 +67,6 @@ void colourPart(int row) {
 
 // Columns 20–36: the settings labels, their value fields and group markers.
 void settingsPart(int row) {
-    static constexpr Label labels[15] = {
-        {"", "B", "right"}, {"", "", ""},       {"", "", ""},       {"C", "R", "C"},
-        {"D", "e", "lay"},  {"I", "f", "req"},  {"Sc", "h", "eme"}, {"", "", ""},
-        {"", "S", "ound"},  {"S", "t", "ereo"}, {"S", "w", "ap"},   {"", "U", "per"},
-        {"V", "i", "deo"},  {"Vo", "l", ""},    {"", "V", "per"},
-    };
-    static constexpr std::string_view markers = "RSW   RS       ";
     if (row == 20) {
         say(frameAttr, "─────────────────"_cp);
         return;
@@ -82,20 +75,22 @@ void settingsPart(int row) {
         fill(frameAttr, 17);
         return;
     }
-    const Label& l = labels[row - 4];
+    const OptionRow* option = optionAt(row, false);
+    const LabelParts l = splitLabel(option != nullptr ? option->label : "");
     say(frameAttr, " ");
     if (l.key.empty()) {
-        fill(frameAttr, 8);
+        fill(frameAttr, valueColumn - labelColumn);
     } else {
         label(l);
-        fill(frameAttr, 8 - static_cast<int>(l.before.size() + l.key.size() + l.after.size() + 2));
+        fill(frameAttr, valueColumn - labelColumn -
+                            static_cast<int>(l.before.size() + l.key.size() + l.after.size() + 2));
     }
-    fill(fieldAttr, 7);
-    char marker = markers[row - 4];
+    fill(fieldAttr, valueWidth + 1);
+    char marker = option != nullptr ? option->group : ' ';
     if (marker == ' ')
         say(frameAttr, " ");
     else
-        say(markerAttr, std::string_view(&marker, 1));
+        say(markerAttr, oneChar(marker));
 }
 
 // Columns 37–75: the cartridge panel, the scroll bar and the buttons.
@@ -151,8 +146,10 @@ void writeValue(int col, int row, int width, std::string_view value) {
     for (int i = static_cast<int>(value.size()); i < width; ++i) putch(' ');
 }
 
-std::string_view yesNo(int16_t flag) {
-    return flag == 1 ? "YES" : "NO ";
+// What the main screen shows of an option: a flag as YES or NO, a value as its text.
+std::string_view valueText(const OptionRow& option) {
+    if (option.field.flag != nullptr) return mainset.*option.field.flag == 1 ? "YES" : "NO ";
+    return option.field.text(mainset).view();
 }
 
 }  // namespace
@@ -183,18 +180,12 @@ int16_t updateMenu(int16_t colpos, int16_t gbtotal, int16_t curpos) {
     int marker = std::clamp(40 + static_cast<int>(offset), 40, 72);
 
     textattr(fieldAttr);
-    const Text<10>* colours[12] = {&mainset.color0,  &mainset.color1,  &mainset.color2,
-                                   &mainset.color3,  &mainset.scolor0, &mainset.scolor1,
-                                   &mainset.scolor2, &mainset.scolor3, &mainset.wcolor0,
-                                   &mainset.wcolor1, &mainset.wcolor2, &mainset.wcolor3};
-    for (int i = 0; i < 12; ++i) writeValue(8, 4 + i, 9, colours[i]->view());
-
-    const std::string_view values[15] = {mainset.bright,     mainset.sbright,      mainset.wbright,
-                                         yesNo(mainset.crc), yesNo(mainset.delay), mainset.ifreq,
-                                         mainset.scheme,     mainset.sscheme,      mainset.sound,
-                                         mainset.stereo,     mainset.swapbuttons,  mainset.uperiod,
-                                         mainset.video,      mainset.volume,       mainset.vperiod};
-    for (int i = 0; i < 15; ++i) writeValue(29, 4 + i, 6, values[i]);
+    for (int row = firstOptionRow; row <= lastOptionRow; ++row)
+        if (const OptionRow* colour = optionAt(row, true))
+            writeValue(colourColumn, row, colourWidth, colour->field.text(mainset).view());
+    for (int row = firstOptionRow; row <= lastOptionRow; ++row)
+        if (const OptionRow* option = optionAt(row, false))
+            writeValue(valueColumn, row, valueWidth, valueText(*option));
 
     gotoxy(40, 15);
     for (int i = 0; i < 33; ++i) cputs("░"_cp);

@@ -1,130 +1,103 @@
 // Emulator settings: the keyword table, the option file reader and writer, and the loading of
 // the emulator's defaults and a game's saved options.
+#include <cstring>
 #include <string>
 
 #include "dos/cp437.h"
 #include "dos/files.h"
+#include "launcher/optiontable.h"
 #include "launcher/zl_scrn.h"
 #include "launcher/zuxl.h"
-
-// One option a line, its long spelling before its short one.
-// clang-format off
-const char* Options[51] = {
-    "ifreq",
-    "vperiod", "vp",
-    "uperiod", "up",
-    "delay", "nodelay",
-    "crc", "nocrc",
-    "color0", "c0", "color1", "c1", "color2", "c2", "color3", "c3",
-    "spritecolor0", "sc0", "spritecolor1", "sc1", "spritecolor2", "sc2", "spritecolor3", "sc3",
-    "colorscheme", "cs",
-    "spritecolorscheme", "scs",
-    "brightness", "br",
-    "spritebrightness", "sbr",
-    "video",
-    "sound",
-    "volume",
-    "swapbuttons", "swap",
-    "background",
-    "stereo",
-    "windowbrightness", "wbr",
-    "windowcolor0", "wc0", "windowcolor1", "wc1", "windowcolor2", "wc2", "windowcolor3", "wc3",
-    nullptr,
-};
-// clang-format on
 
 namespace {
 
 // The picture name's editor field: a longer name would reach past it onto the submenu's frame.
-constexpr std::size_t bgroundWidth = 57;
+constexpr std::size_t bgroundWidth = descriptionWidth;
+
+// One option a row, in the order of Options and of the written lines.
+// clang-format off
+constexpr OptionRow optionRows[] = {
+    // keywords                            field                                  built-in   colour row key  label      group
+    {{"ifreq", nullptr},                   textField<&settings::ifreq>,           "60",      false,  9, 'F', "I[f]req",  ' '},
+    {{"vperiod", "vp"},                    textField<&settings::vperiod>,         "10000",   false, 18, 'V', "[V]per",   ' '},
+    {{"uperiod", "up"},                    textField<&settings::uperiod>,         "2",       false, 15, 'U', "[U]per",   ' '},
+    {{"delay", "nodelay"},                 &settings::delay,                      "1",       false,  8, 'E', "D[e]lay",  ' '},
+    {{"crc", "nocrc"},                     &settings::crc,                        "1",       false,  7, 'R', "C[R]C",    ' '},
+    {{"color0", "c0"},                     textField<&settings::color0>,          "DEFAULT", true,   4, 'C', "",         'R'},
+    {{"color1", "c1"},                     textField<&settings::color1>,          "DEFAULT", true,   5, 'C', "",         'R'},
+    {{"color2", "c2"},                     textField<&settings::color2>,          "DEFAULT", true,   6, 'C', "",         'R'},
+    {{"color3", "c3"},                     textField<&settings::color3>,          "DEFAULT", true,   7, 'C', "",         'R'},
+    {{"spritecolor0", "sc0"},              textField<&settings::scolor0>,         "DEFAULT", true,   8, 'C', "",         'S'},
+    {{"spritecolor1", "sc1"},              textField<&settings::scolor1>,         "DEFAULT", true,   9, 'C', "",         'S'},
+    {{"spritecolor2", "sc2"},              textField<&settings::scolor2>,         "DEFAULT", true,  10, 'C', "",         'S'},
+    {{"spritecolor3", "sc3"},              textField<&settings::scolor3>,         "DEFAULT", true,  11, 'C', "",         'S'},
+    {{"colorscheme", "cs"},                textField<&settings::scheme>,          "0",       false, 10, 'H', "Sc[h]eme", 'R'},
+    {{"spritecolorscheme", "scs"},         textField<&settings::sscheme>,         "0",       false, 11, 'H', "",         'S'},
+    {{"brightness", "br"},                 textField<&settings::bright>,          "0",       false,  4, 'B', "[B]right", 'R'},
+    {{"spritebrightness", "sbr"},          textField<&settings::sbright>,         "0",       false,  5, 'B', "",         'S'},
+    {{"video", nullptr},                   textField<&settings::video>,           "0",       false, 16, 'I', "V[i]deo",  ' '},
+    {{"sound", nullptr},                   textField<&settings::sound>,           "1",       false, 12, 'S', "[S]ound",  ' '},
+    {{"volume", nullptr},                  textField<&settings::volume>,          "10",      false, 17, 'L', "Vo[l]",    ' '},
+    {{"swapbuttons", "swap"},              textField<&settings::swapbuttons>,     "0",       false, 14, 'W', "S[w]ap",   ' '},
+    {{"background", nullptr},              textField<&settings::bground, bgroundWidth>, "ZUX-DOS.GIF", false, 0, 0, "", ' '},
+    {{"stereo", nullptr},                  textField<&settings::stereo>,          "1",       false, 13, 'T', "S[t]ereo", ' '},
+    {{"windowbrightness", "wbr"},          textField<&settings::wbright>,         "0",       false,  6, 'B', "",         'W'},
+    {{"windowcolor0", "wc0"},              textField<&settings::wcolor0>,         "DEFAULT", true,  12, 'C', "",         'W'},
+    {{"windowcolor1", "wc1"},              textField<&settings::wcolor1>,         "DEFAULT", true,  13, 'C', "",         'W'},
+    {{"windowcolor2", "wc2"},              textField<&settings::wcolor2>,         "DEFAULT", true,  14, 'C', "",         'W'},
+    {{"windowcolor3", "wc3"},              textField<&settings::wcolor3>,         "DEFAULT", true,  15, 'C', "",         'W'},
+};
+// clang-format on
+
+constexpr std::size_t keywordCount() {
+    std::size_t n = 0;
+    for (const OptionRow& row : optionRows) n += row.keywords[1] != nullptr ? 2 : 1;
+    return n;
+}
+
+// Every keyword of the rows in row order, long before short, and the end marker.
+constexpr std::array<const char*, keywordCount() + 1> keywordsOf() {
+    std::array<const char*, keywordCount() + 1> out{};
+    std::size_t i = 0;
+    for (const OptionRow& row : optionRows)
+        for (const char* keyword : row.keywords)
+            if (keyword != nullptr) out[i++] = keyword;
+    out[i] = nullptr;
+    return out;
+}
+
+// A row's label must show the key that works it, or the screen would teach the wrong key.
+constexpr bool labelsShowTheirKeys() {
+    for (const OptionRow& row : optionRows) {
+        std::string_view key = splitLabel(row.label).key;
+        if (!key.empty() && (key.size() != 1 || upcase(key[0]) != row.hotkey)) return false;
+    }
+    return true;
+}
+static_assert(labelsShowTheirKeys());
 
 bool isspace6(int c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 settings builtinDefaults() {
-    settings s;
-    s.color0 = s.color1 = s.color2 = s.color3 = "DEFAULT";
-    s.scolor0 = s.scolor1 = s.scolor2 = s.scolor3 = "DEFAULT";
-    s.wcolor0 = s.wcolor1 = s.wcolor2 = s.wcolor3 = "DEFAULT";
-    s.video = "0";
-    s.sound = "1";
-    s.uperiod = "2";
-    s.vperiod = "10000";
-    s.ifreq = "60";
-    s.scheme = "0";
-    s.sscheme = "0";
-    s.bright = "0";
-    s.sbright = "0";
-    s.volume = "10";
-    s.swapbuttons = "0";
-    s.bground = "ZUX-DOS.GIF";
-    s.stereo = "1";
-    s.wbright = "0";
-    s.delay = 1;
-    s.crc = 1;
+    settings s{};
+    setdefaults(s);
     return s;
 }
 
-int findkeyword(std::string_view keyword) {
-    for (int i = 0; Options[i] != nullptr; ++i)
-        if (keyword == Options[i]) return i;
-    return -1;
+// The row of keyword and which of its two keywords it is; null for an unknown keyword.
+const OptionRow* findkeyword(std::span<const OptionRow> rows, std::string_view keyword,
+                             int& which) {
+    for (const OptionRow& row : rows)
+        for (which = 0; which < 2; ++which)
+            if (row.keywords[which] != nullptr && keyword == row.keywords[which]) return &row;
+    return nullptr;
 }
 
-template <std::size_t N>
-void setcolour(Text<N>& field, std::string_view value) {
-    field = value;
-    upcase(field);
-}
-
-// Stores the value of the value option at index; the field cuts it to its width.
-// clang-format off
-void setvalue(settings& s, int index, std::string_view v) {
-    switch (index) {
-        case 0: s.ifreq = v; break;
-        case 1: case 2: s.vperiod = v; break;
-        case 3: case 4: s.uperiod = v; break;
-        case 9: case 10: setcolour(s.color0, v); break;
-        case 11: case 12: setcolour(s.color1, v); break;
-        case 13: case 14: setcolour(s.color2, v); break;
-        case 15: case 16: setcolour(s.color3, v); break;
-        case 17: case 18: setcolour(s.scolor0, v); break;
-        case 19: case 20: setcolour(s.scolor1, v); break;
-        case 21: case 22: setcolour(s.scolor2, v); break;
-        case 23: case 24: setcolour(s.scolor3, v); break;
-        case 25: case 26: s.scheme = v; break;
-        case 27: case 28: s.sscheme = v; break;
-        case 29: case 30: s.bright = v; break;
-        case 31: case 32: s.sbright = v; break;
-        case 33: s.video = v; break;
-        case 34: s.sound = v; break;
-        case 35: s.volume = v; break;
-        case 36: case 37: s.swapbuttons = v; break;
-        case 38: s.bground = v.substr(0, bgroundWidth); break;
-        case 39: s.stereo = v; break;
-        case 40: case 41: s.wbright = v; break;
-        case 42: case 43: setcolour(s.wcolor0, v); break;
-        case 44: case 45: setcolour(s.wcolor1, v); break;
-        case 46: case 47: setcolour(s.wcolor2, v); break;
-        case 48: case 49: setcolour(s.wcolor3, v); break;
-    }
-}
-// clang-format on
-
-// Applies options until the first token that is not a keyword token.
-void readoptions(dos::InFile& fp, settings& s) {
-    for (;;) {
-        Text<80> token = getoption(fp);
-        if (token.empty() || token.view()[0] != '-') return;
-        int index = findkeyword(token.view().substr(1));
-        if (index == 5 || index == 6)
-            s.delay = index == 5 ? 1 : 0;
-        else if (index == 7 || index == 8)
-            s.crc = index == 7 ? 1 : 0;
-        else if (index >= 0)
-            setvalue(s, index, getoption(fp));
-    }
+// The keyword a value option is written with: its short spelling when it has one.
+const char* writtenKeyword(const OptionRow& row) {
+    return row.keywords[1] != nullptr ? row.keywords[1] : row.keywords[0];
 }
 
 // Reads fileName into s; a missing or unreadable file leaves s as it is. True when read.
@@ -135,60 +108,80 @@ bool readoptionfile(std::string_view fileName, settings& s) {
     return true;
 }
 
-class OptionWriter {
-   public:
-    explicit OptionWriter(dos::OutFile& fp) : fp_(fp) {}
-    template <std::size_t N>
-    void value(const char* keyword, const Text<N>& field, std::string_view builtin) {
-        if (!(field == builtin)) line(std::string("-") + keyword + " " + field.str());
-    }
-    // Colours go out in lower case, and mainset keeps them so.
-    template <std::size_t N>
-    void colour(const char* keyword, Text<N>& field) {
-        if (field == "DEFAULT") return;
-        lowcase(field);
-        line(std::string("-") + keyword + " " + field.str());
-    }
-    void line(const std::string& text) { ok_ = fp_.write(text + "\n") && ok_; }
-    bool ok() const { return ok_; }
+}  // namespace
 
-   private:
-    dos::OutFile& fp_;
-    bool ok_ = true;
-};
+static_assert(keywordCount() == 50);
+const std::array<const char*, 51> Options = keywordsOf();
 
-void writeoptions(OptionWriter& w, settings& s) {
-    w.value("ifreq", s.ifreq, "60");
-    w.value("vp", s.vperiod, "10000");
-    w.value("up", s.uperiod, "2");
-    if (s.delay == 0) w.line("-nodelay");
-    if (s.crc == 0) w.line("-nocrc");
-    w.colour("c0", s.color0);
-    w.colour("c1", s.color1);
-    w.colour("c2", s.color2);
-    w.colour("c3", s.color3);
-    w.colour("sc0", s.scolor0);
-    w.colour("sc1", s.scolor1);
-    w.colour("sc2", s.scolor2);
-    w.colour("sc3", s.scolor3);
-    w.value("cs", s.scheme, "0");
-    w.value("scs", s.sscheme, "0");
-    w.value("br", s.bright, "0");
-    w.value("sbr", s.sbright, "0");
-    w.value("video", s.video, "0");
-    w.value("sound", s.sound, "1");
-    w.value("volume", s.volume, "10");
-    w.value("swap", s.swapbuttons, "0");
-    w.value("background", s.bground, "ZUX-DOS.GIF");
-    w.value("stereo", s.stereo, "1");
-    w.value("wbr", s.wbright, "0");
-    w.colour("wc0", s.wcolor0);
-    w.colour("wc1", s.wcolor1);
-    w.colour("wc2", s.wcolor2);
-    w.colour("wc3", s.wcolor3);
+const std::span<const OptionRow> optionTable = optionRows;
+
+void FieldText::assign(std::string_view value) const {
+    std::size_t n = std::min(value.size(), capacity);
+    std::memmove(data, value.data(), n);
+    data[n] = '\0';
 }
 
-}  // namespace
+const OptionRow* optionAt(int row, bool colourPanel) {
+    for (const OptionRow& option : optionRows)
+        if (option.screenRow == row && option.colour == colourPanel) return &option;
+    return nullptr;
+}
+
+int colourCount() {
+    int n = 0;
+    for (const OptionRow& option : optionRows)
+        if (option.colour && option.screenRow != 0) ++n;
+    return n;
+}
+
+void setdefaults(settings& s, std::span<const OptionRow> rows) {
+    for (const OptionRow& row : rows) {
+        if (row.field.flag != nullptr)
+            s.*row.field.flag = std::string_view(row.builtin) == "1" ? 1 : 0;
+        else
+            row.field.text(s).assign(row.builtin);
+    }
+}
+
+void readoptions(dos::InFile& fp, settings& s, std::span<const OptionRow> rows) {
+    for (;;) {
+        Text<80> token = getoption(fp);
+        if (token.empty() || token.view()[0] != '-') return;
+        int which = 0;
+        const OptionRow* row = findkeyword(rows, token.view().substr(1), which);
+        if (row == nullptr) continue;
+        if (row->field.flag != nullptr) {
+            s.*row->field.flag = which == 0 ? 1 : 0;
+            continue;
+        }
+        FieldText field = row->field.text(s);
+        field.assign(getoption(fp));  // the field cuts the value to its width
+        if (row->colour)
+            for (char* p = field.data; *p; ++p) *p = static_cast<char>(upcase(*p));
+    }
+}
+
+bool writeoptions(dos::OutFile& fp, settings& s, std::span<const OptionRow> rows) {
+    bool ok = true;
+    auto line = [&fp, &ok](std::string_view text) {
+        ok = fp.write(std::string(text) + "\n") && ok;
+    };
+    for (const OptionRow& row : rows) {
+        if (row.field.flag != nullptr) {
+            const bool builtinOn = std::string_view(row.builtin) == "1";
+            const int16_t state = s.*row.field.flag;
+            if (builtinOn && state == 0) line(std::string("-") + row.keywords[1]);
+            if (!builtinOn && state == 1) line(std::string("-") + row.keywords[0]);
+            continue;
+        }
+        FieldText field = row.field.text(s);
+        if (field.view() == row.builtin) continue;
+        if (row.colour)
+            for (char* p = field.data; *p; ++p) *p = static_cast<char>(lowcase(*p));
+        line(std::string("-") + writtenKeyword(row) + " " + std::string(field.view()));
+    }
+    return ok;
+}
 
 Text<80> getoption(dos::InFile& fp) {
     // A token longer than the buffer is cut, and the rest of it skipped up to its whitespace.
@@ -218,13 +211,11 @@ SaveResult savecfg(std::string_view fileName, int16_t type) {
     dos::OutFile fp;
     bool ok = fp.create(fileName, true);
     if (ok) {
-        OptionWriter w(fp);
-        writeoptions(w, mainset);
+        ok = writeoptions(fp, mainset);
         if (type == 1 && current != nullptr)
             for (int slot = 0; slot < 10; ++slot)
                 if (current->genieActive[slot] == 1)
-                    w.line("-cheat " + current->genieCode[slot].str());
-        ok = w.ok();
+                    ok = fp.write("-cheat " + current->genieCode[slot].str() + "\n") && ok;
     }
     if (!fp.commit()) ok = false;
     if (ok) return {};

@@ -12,13 +12,15 @@ using namespace dos;
 
 namespace {
 
-constexpr int fieldWidth = 57;
-constexpr int escKey = 27;
+constexpr int fieldWidth = descriptionWidth;
 
-// The left-button hit areas in the order they are tested.
+// The left-button hit areas in the order they are tested, each over the label it stands for.
 constexpr HitArea hitAreas[] = {
-    {64, 32, 80, 32, 'E'},     {64, 80, 80, 80, 'G'},    {72, 104, 88, 104, 'X'},
-    {200, 104, 216, 104, 'S'}, {368, 104, 392, 104, 13},
+    {cells(9, 11, 5), 'E'},               // [E]dit Description
+    {cells(9, 11, 11), 'G'},              // [G]IF File
+    {cells(10, 12, 14), 'X'},             // E[x]it submenu
+    {cells(26, 28, 14), 'S'},             // [S]ave Game Config
+    {cells(47, 50, 14), keycode::enter},  // [CR] = GG Code Menu
 };
 
 // A description or picture field of the box; longer text is cut so it never covers the frame.
@@ -41,25 +43,23 @@ void editDescription() {
         writeField(6, "");
     }
     for (int i = 0; i < 4; ++i) getinput(temp[i], static_cast<int16_t>(6 + i), 9, fieldWidth);
-    gettext(26, 7, 53, 11, smallbuffer);
+    SavedRect under(26, 7, 53, 11);
     if (confirm("Save description"))
         for (int i = 0; i < 4; ++i) current->gameDiz[i] = temp[i];
-    puttext(26, 7, 53, 11, smallbuffer);
 }
 
 void editBackground() {
     Text<60> temp = mainset.bground;
     getinput(temp, 12, 9, fieldWidth);
-    gettext(26, 7, 53, 11, smallbuffer);
+    SavedRect under(26, 7, 53, 11);
     if (confirm("Save GIF file name")) {
         upcase(temp);
         mainset.bground = temp;
     }
-    puttext(26, 7, 53, 11, smallbuffer);
 }
 
 void saveGameConfig(std::string_view gbCfg) {
-    gettext(20, 7, 62, 11, smallbuffer);
+    SavedRect under(20, 7, 62, 11);  // the question and the message that follows it
     if (confirm("Save game config")) {
         // A folder or medium that cannot be written costs the save, never the session.
         SaveResult saved = savecfg(gbCfg, 0);
@@ -68,7 +68,6 @@ void saveGameConfig(std::string_view gbCfg) {
         else
             writefailed(gbCfg, saved.reason, "The game's options were not saved.");
     }
-    puttext(20, 7, 62, 11, smallbuffer);
 }
 
 }  // namespace
@@ -94,7 +93,7 @@ void submenu() {
     gbCfg += newname(current->gameName, "dat");
     int16_t doneFlag = 0;
 
-    gettext(6, 3, 70, 16, buffer);
+    SavedRect underBox(6, 3, 70, 16);
     drawsub();
     updatesub();
     if (mouseButtons) ShowMouseCursor();
@@ -111,11 +110,11 @@ void submenu() {
             case 'S':
                 saveGameConfig(gbCfg);
                 break;
-            case 13:
+            case keycode::enter:
                 if (geniemenu()) doneFlag = 1;
                 break;
             case 'X':
-            case escKey:
+            case keycode::esc:
                 doneFlag = 1;
                 break;
             default:
@@ -124,6 +123,6 @@ void submenu() {
         updatesub();
         boxdone();
     }
-    puttext(6, 3, 70, 16, buffer);
+    underBox.restore();
     if (mouseButtons) HideMouseCursor();
 }

@@ -2,8 +2,6 @@
 // screens, the drop shadow, and the three small dialog boxes.
 #include "launcher/zl_scrn.h"
 
-#include <vector>
-
 #include "dos/console.h"
 #include "dos/cp437.h"
 #include "launcher/mousefnc.h"
@@ -15,10 +13,7 @@ namespace {
 
 constexpr int logoAttr2 = 29;
 constexpr int logoAttr3 = 21;
-constexpr int subtitleAttr = 27;
 constexpr int backdropAttr = 59;
-
-constexpr int escKey = 27;
 
 // One upper-case hexadecimal digit, as the digit box shows its range and value.
 void sayHex(int attr, int value) {
@@ -98,8 +93,8 @@ int confirmLetter(FreshPresses& presses) {
     }
     if (key) return readkey();
     if (mouseR) return 'N';
-    if (MouseInBox(328, 64, 336, 64)) return 'Y';  // "[" and "Y"
-    if (MouseInBox(352, 64, 360, 64)) return 'N';  // "N" and "]"
+    if (inbox(cells(42, 43, 9))) return 'Y';  // "[" and "Y" of [Y/N]
+    if (inbox(cells(45, 46, 9))) return 'N';  // "N" and "]"
     return 0;
 }
 
@@ -110,6 +105,19 @@ int hexValue(int c) {
 }
 
 }  // namespace
+
+SavedRect::SavedRect(int left, int top, int right, int bottom)
+    : left_(left), top_(top), right_(right), bottom_(bottom) {
+    if (right < left || bottom < top) return;
+    cells_.resize(static_cast<std::size_t>(2 * (right - left + 1) * (bottom - top + 1)));
+    if (!gettext(left, top, right, bottom, cells_.data())) cells_.clear();
+}
+
+void SavedRect::restore() {
+    if (cells_.empty()) return;
+    puttext(left_, top_, right_, bottom_, cells_.data());
+    cells_.clear();
+}
 
 // Every routine hands the screen back this way, so the next one starts from a known state.
 void park() {
@@ -131,8 +139,12 @@ void pollmouse() {
     QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
 }
 
+bool inbox(const PixelBox& box) {
+    return MouseInBox(box.left, box.top, box.right, box.bottom) != 0;
+}
+
 bool inarea(const HitArea& area) {
-    return MouseInBox(area.left, area.top, area.right, area.bottom) != 0;
+    return inbox(area.box);
 }
 
 void releasewait() {
@@ -141,7 +153,7 @@ void releasewait() {
 }
 
 int readkey() {
-    if (hangupRequested()) return escKey;
+    if (hangupRequested()) return keycode::esc;
     int c = getch();
     if (c == 0) {
         getch();
@@ -156,7 +168,7 @@ int boxinput(const HitArea* areas, std::size_t count) {
     if (!keyWaiting && (!mouseButtons || (!mouseL && !mouseR))) return 0;
     int command = 'Z';
     if (hangupRequested()) {
-        command = escKey;
+        command = keycode::esc;
     } else if (keyWaiting) {
         int c = readkey();
         command = c == 0 ? 'Z' : c;
@@ -255,7 +267,7 @@ void title() {
     writeat(33, 6, highlightAttr, "╥   ╓──┐╥  ┬╓──┐╓──┐╥  ┬╥──┐╓──┐"_cp);
     writeat(33, 7, logoAttr2, "║   ╟──┤║  │║  │║   ╟──┤╟─  ╟─┬┘"_cp);
     writeat(33, 8, logoAttr3, "╨──┘╨  ┴╙──┘╨  ┴╙──┘╨  ┴╨──┘╨ ┴"_cp);
-    centred(14, 66, 9, subtitleAttr, "Zuxwell Launcher Utility");
+    centred(14, 66, 9, titleAttr, "Zuxwell Launcher Utility");
     box(20, 13, 59, 16);
     centred(21, 58, 14, highlightAttr, "By the ZUX Launcher contributors");
     centred(21, 58, 15, highlightAttr, "(see README.md)");
@@ -278,18 +290,18 @@ void abox(std::string_view astring) {
 void alertbox(std::initializer_list<std::string_view> lines) {
     constexpr int left = 6, right = 75, top = 8, width = right - left - 5;
     const int bottom = top + static_cast<int>(lines.size()) + 2;
-    std::vector<unsigned char> under(static_cast<std::size_t>((right + 2 - left + 1) * (bottom + 1 - top + 1) * 2));
-    gettext(left, top, right + 2, bottom + 1, under.data());
+    SavedRect under(left, top, right + 2, bottom + 1);  // the box and its shadow
     if (mouseButtons != 0) HideMouseCursor();
     box(left, top, right, bottom);
     int row = top + 1;
-    for (std::string_view line : lines) writeat(left + 3, row++, highlightAttr, line.substr(0, width));
+    for (std::string_view line : lines)
+        writeat(left + 3, row++, highlightAttr, line.substr(0, width));
     writeat(left + 3, row, accentAttr, "Press any key to continue.");
     park();
     flushKeys();
     waitinput(true, false);
     flushKeys();
-    puttext(left, top, right + 2, bottom + 1, under.data());
+    under.restore();
     park();
 }
 
@@ -309,7 +321,7 @@ int16_t confirm(std::string_view astring) {
     int16_t answer = -1;
     while (answer < 0) {
         int c = confirmLetter(presses);
-        if (c == escKey || c == 'N') answer = 0;
+        if (c == keycode::esc || c == 'N') answer = 0;
         if (c == 'Y') answer = 1;
     }
     if (mouseButtons != 0) HideMouseCursor();
@@ -336,8 +348,8 @@ int16_t getnumber(int16_t begin, int16_t end, std::string_view astring) {
             presses.poll();
             while (!(key = kbhit()) && !mouseR) presses.poll();
         }
-        int c = key ? readkey() : escKey;
-        if (c == escKey) return 99;
+        int c = key ? readkey() : keycode::esc;
+        if (c == keycode::esc) return 99;
         int value = hexValue(c);
         if (value >= 0 && value >= begin && value <= end) {
             gotoxy(48, 9);

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 // The attributes (foreground + 16 × background) that every screen shares.
 inline constexpr int normalAttr = 0x07;     // light grey on black: left after every drawing step
@@ -15,6 +17,29 @@ inline constexpr int titleAttr = 0x1B;      // light cyan on blue: titles in a b
 inline constexpr int frameAttr = 0x1E;      // yellow on blue: frames, blank interiors, labels
 inline constexpr int highlightAttr = 0x1F;  // white on blue: messages, hotkey letters
 inline constexpr int fieldAttr = 0x70;      // black on light grey: fields and the line editor
+inline constexpr int markerAttr = 0x19;     // light blue on blue: group markers, empty code slots
+inline constexpr int valueAttr = 0x1A;      // light green on blue: values on the help screens
+inline constexpr int markAttr = 0x1D;       // light magenta on blue: a code's on mark, headings
+
+// A rectangle of the screen (bounds inclusive) saved when made and put back when it goes out of
+// scope, or earlier by restore(). It sizes its own storage, so any rectangle fits. A scope left
+// by an exception keeps the screen as it is: what was on it when things went wrong is shown.
+class SavedRect {
+   public:
+    SavedRect(int left, int top, int right, int bottom);
+    ~SavedRect() {
+        if (std::uncaught_exceptions() <= exceptions_) restore();
+    }
+    SavedRect(const SavedRect&) = delete;
+    SavedRect& operator=(const SavedRect&) = delete;
+    // Puts the saved cells back now; after that the end of the scope puts back nothing.
+    void restore();
+
+   private:
+    int left_, top_, right_, bottom_;
+    std::vector<unsigned char> cells_;  // empty once restored, or when off the screen
+    int exceptions_ = std::uncaught_exceptions();
+};
 
 // Ends every drawing routine: the normal attribute, the cursor parked at column 80, row 24.
 void park();
@@ -33,13 +58,26 @@ void hotkey(std::string_view key);
 // dropped, an extended key whole. Callers flush the keyboard where they need it.
 void waitinput(bool releaseFirst, bool centreCounts);
 
-// A left-button hit area of a screen: a pixel box as MouseInBox takes it (bounds inclusive)
-// and the command it stands for.
-struct HitArea {
+// A pixel box as MouseInBox takes it (bounds inclusive).
+struct PixelBox {
     int16_t left, top, right, bottom;
+};
+// The box over the cells from column left to right on rows top to bottom: 8 pixels a cell, each
+// cell by its first pixel, which is where the driver reports a pointer in that cell.
+constexpr PixelBox cells(int left, int right, int top, int bottom) {
+    return {static_cast<int16_t>(8 * (left - 1)), static_cast<int16_t>(8 * (top - 1)),
+            static_cast<int16_t>(8 * (right - 1)), static_cast<int16_t>(8 * (bottom - 1))};
+}
+constexpr PixelBox cells(int left, int right, int row) {
+    return cells(left, right, row, row);
+}
+// A left-button hit area of a screen and the command it stands for.
+struct HitArea {
+    PixelBox box;
     int command;
 };
-// True when the pointer, polled afresh, lies in the area.
+// True when the pointer, polled afresh, lies in the box.
+bool inbox(const PixelBox& box);
 bool inarea(const HitArea& area);
 // Polls the mouse into the globals.
 void pollmouse();

@@ -5,12 +5,11 @@
 #include "dos/console.h"
 #include "dos/cp437.h"
 #include "launcher/zl_scrn.h"
+#include "launcher/zuxl.h"
 
 using namespace dos;
 
 namespace {
-
-constexpr int emptySlotAttr = 0x19;
 
 // A bottom or middle border: left corner, runs of "─" split by the joint, right corner.
 void border(std::string_view left, std::string_view joint, std::string_view right, int a, int b,
@@ -45,7 +44,7 @@ void finish() {
 void subFieldRow(int row) {
     gotoxy(7, row);
     say(frameAttr, "│ "_cp);
-    fill(fieldAttr, 57);
+    fill(fieldAttr, descriptionWidth);
     say(frameAttr, " │"_cp);
     rowShadow();
 }
@@ -64,12 +63,12 @@ void subLabelRow(int row, std::string_view key, std::string_view text) {
 void genieSlotRow(int slot) {
     gotoxy(10, 5 + slot);
     say(frameAttr, "│ "_cp);
-    textattr(emptySlotAttr);
+    textattr(markerAttr);
     cprintf("[%1d]", slot);
     say(titleAttr, " ( ) ");
-    fill(fieldAttr, 11);
+    fill(fieldAttr, genieCodeWidth);
     fill(frameAttr, 1);
-    fill(fieldAttr, 33);
+    fill(fieldAttr, genieDizWidth);
     say(frameAttr, " │"_cp);
     rowShadow();
 }

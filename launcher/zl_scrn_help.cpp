@@ -10,8 +10,6 @@ using namespace dos;
 
 namespace {
 
-constexpr int ye = 0x1E, wh = 0x1F, lb = 0x19, lg = 0x1A, cy = 0x13, lc = 0x1B, lm = 0x1D;
-
 // One piece of text on a reference screen.
 struct Entry {
     int row, col, attr;
@@ -20,39 +18,39 @@ struct Entry {
 
 // clang-format off
 constexpr Entry helpEntries[] = {
-    {4, 10, wh, "0 - 7"}, {4, 17, lb, "-"}, {4, 19, ye, "reg., sprite and window colours. See"}, {4, 56, cy, "["}, {4, 57, wh, "F2"}, {4, 59, cy, "]"}, {4, 61, ye, "for more."},
-    {5, 10, wh, "Bright"}, {5, 17, lb, "-"}, {5, 19, ye, "reg., sprite and window brightness."}, {5, 58, ye, "("}, {5, 59, lg, "-100 - 100"}, {5, 69, ye, ")"},
-    {6, 10, wh, "CRC"}, {6, 17, lb, "-"}, {6, 19, ye, "Check/don't check cartridge CRC."},
-    {7, 10, wh, "Delay"}, {7, 17, lb, "-"}, {7, 19, ye, "Delay/don't delay line interrupts."},
-    {8, 10, wh, "Ifreq"}, {8, 17, lb, "-"}, {8, 19, ye, "Set VBlank interrupt freq. Use"}, {8, 50, lg, "0"}, {8, 52, ye, "to disable sync."},
-    {9, 10, wh, "Scheme"}, {9, 17, lb, "-"}, {9, 19, ye, "regular and sprite color schemes."}, {9, 61, ye, "("}, {9, 62, lg, "0 - 255"}, {9, 69, ye, ")"},
-    {10, 10, wh, "Sound"}, {10, 17, lb, "-"}, {10, 19, lg, "0"}, {10, 21, ye, "= no sound,"}, {10, 44, lg, "1"}, {10, 46, ye, "= adlib sound"},
-    {11, 10, wh, "Stereo"}, {11, 17, lb, "-"}, {11, 19, lg, "0"}, {11, 21, ye, "= mono,"}, {11, 30, lg, "1"}, {11, 32, ye, "= normal,"}, {11, 44, lg, "2"}, {11, 46, ye, "= reversed"},
-    {12, 10, wh, "Swap"}, {12, 17, lb, "-"}, {12, 19, lg, "0"}, {12, 21, ye, "= don't swap,"}, {12, 44, lg, "1"}, {12, 46, ye, "= swap joystick,"},
-    {13, 19, lg, "2"}, {13, 21, ye, "= swap keyboard"},
-    {14, 10, wh, "Uper"}, {14, 17, lb, "-"}, {14, 19, ye, "Number of interrupts per screen update."}, {14, 62, ye, "("}, {14, 63, lg, "1 - 20"}, {14, 69, ye, ")"},
-    {15, 10, wh, "Video"}, {15, 17, lb, "-"}, {15, 19, lg, "0"}, {15, 21, ye, "= 320x200 w/title,"}, {15, 44, lg, "1"}, {15, 46, ye, "= 320x200 w/o title,"},
-    {16, 19, lg, "2"}, {16, 21, ye, "= 360x144 full screen,"}, {16, 44, lg, "3"}, {16, 46, ye, "= 180x144 full screen"},
-    {17, 10, wh, "Vol"}, {17, 17, lb, "-"}, {17, 19, ye, "Volume of 16bit sound card"}, {17, 64, ye, "("}, {17, 65, lg, "0-15"}, {17, 69, ye, ")"},
-    {18, 10, wh, "Vper"}, {18, 17, lb, "-"}, {18, 19, ye, "Set VBlank interrupt's period."}, {18, 57, ye, "("}, {18, 58, lg, "100 - 32000"}, {18, 69, ye, ")"},
+    {4, 10, highlightAttr, "0 - 7"}, {4, 17, markerAttr, "-"}, {4, 19, frameAttr, "reg., sprite and window colours. See"}, {4, 56, accentAttr, "["}, {4, 57, highlightAttr, "F2"}, {4, 59, accentAttr, "]"}, {4, 61, frameAttr, "for more."},
+    {5, 10, highlightAttr, "Bright"}, {5, 17, markerAttr, "-"}, {5, 19, frameAttr, "reg., sprite and window brightness."}, {5, 58, frameAttr, "("}, {5, 59, valueAttr, "-100 - 100"}, {5, 69, frameAttr, ")"},
+    {6, 10, highlightAttr, "CRC"}, {6, 17, markerAttr, "-"}, {6, 19, frameAttr, "Check/don't check cartridge CRC."},
+    {7, 10, highlightAttr, "Delay"}, {7, 17, markerAttr, "-"}, {7, 19, frameAttr, "Delay/don't delay line interrupts."},
+    {8, 10, highlightAttr, "Ifreq"}, {8, 17, markerAttr, "-"}, {8, 19, frameAttr, "Set VBlank interrupt freq. Use"}, {8, 50, valueAttr, "0"}, {8, 52, frameAttr, "to disable sync."},
+    {9, 10, highlightAttr, "Scheme"}, {9, 17, markerAttr, "-"}, {9, 19, frameAttr, "regular and sprite color schemes."}, {9, 61, frameAttr, "("}, {9, 62, valueAttr, "0 - 255"}, {9, 69, frameAttr, ")"},
+    {10, 10, highlightAttr, "Sound"}, {10, 17, markerAttr, "-"}, {10, 19, valueAttr, "0"}, {10, 21, frameAttr, "= no sound,"}, {10, 44, valueAttr, "1"}, {10, 46, frameAttr, "= adlib sound"},
+    {11, 10, highlightAttr, "Stereo"}, {11, 17, markerAttr, "-"}, {11, 19, valueAttr, "0"}, {11, 21, frameAttr, "= mono,"}, {11, 30, valueAttr, "1"}, {11, 32, frameAttr, "= normal,"}, {11, 44, valueAttr, "2"}, {11, 46, frameAttr, "= reversed"},
+    {12, 10, highlightAttr, "Swap"}, {12, 17, markerAttr, "-"}, {12, 19, valueAttr, "0"}, {12, 21, frameAttr, "= don't swap,"}, {12, 44, valueAttr, "1"}, {12, 46, frameAttr, "= swap joystick,"},
+    {13, 19, valueAttr, "2"}, {13, 21, frameAttr, "= swap keyboard"},
+    {14, 10, highlightAttr, "Uper"}, {14, 17, markerAttr, "-"}, {14, 19, frameAttr, "Number of interrupts per screen update."}, {14, 62, frameAttr, "("}, {14, 63, valueAttr, "1 - 20"}, {14, 69, frameAttr, ")"},
+    {15, 10, highlightAttr, "Video"}, {15, 17, markerAttr, "-"}, {15, 19, valueAttr, "0"}, {15, 21, frameAttr, "= 320x200 w/title,"}, {15, 44, valueAttr, "1"}, {15, 46, frameAttr, "= 320x200 w/o title,"},
+    {16, 19, valueAttr, "2"}, {16, 21, frameAttr, "= 360x144 full screen,"}, {16, 44, valueAttr, "3"}, {16, 46, frameAttr, "= 180x144 full screen"},
+    {17, 10, highlightAttr, "Vol"}, {17, 17, markerAttr, "-"}, {17, 19, frameAttr, "Volume of 16bit sound card"}, {17, 64, frameAttr, "("}, {17, 65, valueAttr, "0-15"}, {17, 69, frameAttr, ")"},
+    {18, 10, highlightAttr, "Vper"}, {18, 17, markerAttr, "-"}, {18, 19, frameAttr, "Set VBlank interrupt's period."}, {18, 57, frameAttr, "("}, {18, 58, valueAttr, "100 - 32000"}, {18, 69, frameAttr, ")"},
 };
 
 constexpr Entry colourEntries[] = {
-    {4, 10, lm, "- COLOUR NAMES -"},
-    {5, 10, ye, "Here is the list of colour names recognized by ZUX-DOS:"},
-    {6, 11, wh, "black"}, {6, 21, wh, "blue"}, {6, 31, wh, "green"}, {6, 41, wh, "cyan"}, {6, 51, wh, "red"}, {6, 61, wh, "magenta"},
-    {7, 11, wh, "brown"}, {7, 21, wh, "gray"}, {7, 31, wh, "dkgray"}, {7, 41, wh, "dkblue"}, {7, 51, wh, "dkcyan"}, {7, 61, wh, "dkred"},
-    {8, 11, wh, "dkmagenta"}, {8, 21, wh, "yellow"}, {8, 31, wh, "orange"}, {8, 41, wh, "pink"}, {8, 51, wh, "white"},
-    {9, 10, lm, "- COLOUR VALUES -"},
-    {10, 10, ye, "The colour value looks like"}, {10, 38, lc, "#RRGGBB"}, {10, 45, ye, "."},
-    {11, 10, lc, "RR"}, {11, 13, lb, "-"}, {11, 15, ye, "The red value."}, {11, 32, ye, "("}, {11, 33, lg, "00 - FF"}, {11, 40, ye, ")"}, {11, 44, lb, "0 - F are in hex. They are"},
-    {12, 10, lc, "GG"}, {12, 13, lb, "-"}, {12, 15, ye, "The green value. ("}, {12, 33, lg, "00 - FF"}, {12, 40, ye, ")"}, {12, 44, lb, "equal to 0 - 15 where"},
-    {13, 10, lc, "BB"}, {13, 13, lb, "-"}, {13, 15, ye, "The blue value."}, {13, 32, ye, "("}, {13, 33, lg, "00 - FF"}, {13, 40, ye, ")"}, {13, 44, lb, "A = 10, B = 11, ... F = 15"},
-    {14, 10, ye, "Combining red, green and blue gives you different colours."},
-    {15, 10, ye, "The greater the"}, {15, 26, lc, "RRGGBB"}, {15, 33, ye, "values, the brighter the colour."},
-    {16, 10, lb, "Eg."}, {16, 14, lc, "#600060"}, {16, 22, lb, "is dark purple,"}, {16, 38, lc, "#FFFF00"}, {16, 46, lb, "is light yellow, etc."},
-    {17, 10, lm, "- \"DEFAULT\" COLOUR -"},
-    {18, 10, ye, "A ZUXL colour which is equiv. to the ZUX-DOS default colour."},
+    {4, 10, markAttr, "- COLOUR NAMES -"},
+    {5, 10, frameAttr, "Here is the list of colour names recognized by ZUX-DOS:"},
+    {6, 11, highlightAttr, "black"}, {6, 21, highlightAttr, "blue"}, {6, 31, highlightAttr, "green"}, {6, 41, highlightAttr, "cyan"}, {6, 51, highlightAttr, "red"}, {6, 61, highlightAttr, "magenta"},
+    {7, 11, highlightAttr, "brown"}, {7, 21, highlightAttr, "gray"}, {7, 31, highlightAttr, "dkgray"}, {7, 41, highlightAttr, "dkblue"}, {7, 51, highlightAttr, "dkcyan"}, {7, 61, highlightAttr, "dkred"},
+    {8, 11, highlightAttr, "dkmagenta"}, {8, 21, highlightAttr, "yellow"}, {8, 31, highlightAttr, "orange"}, {8, 41, highlightAttr, "pink"}, {8, 51, highlightAttr, "white"},
+    {9, 10, markAttr, "- COLOUR VALUES -"},
+    {10, 10, frameAttr, "The colour value looks like"}, {10, 38, titleAttr, "#RRGGBB"}, {10, 45, frameAttr, "."},
+    {11, 10, titleAttr, "RR"}, {11, 13, markerAttr, "-"}, {11, 15, frameAttr, "The red value."}, {11, 32, frameAttr, "("}, {11, 33, valueAttr, "00 - FF"}, {11, 40, frameAttr, ")"}, {11, 44, markerAttr, "0 - F are in hex. They are"},
+    {12, 10, titleAttr, "GG"}, {12, 13, markerAttr, "-"}, {12, 15, frameAttr, "The green value. ("}, {12, 33, valueAttr, "00 - FF"}, {12, 40, frameAttr, ")"}, {12, 44, markerAttr, "equal to 0 - 15 where"},
+    {13, 10, titleAttr, "BB"}, {13, 13, markerAttr, "-"}, {13, 15, frameAttr, "The blue value."}, {13, 32, frameAttr, "("}, {13, 33, valueAttr, "00 - FF"}, {13, 40, frameAttr, ")"}, {13, 44, markerAttr, "A = 10, B = 11, ... F = 15"},
+    {14, 10, frameAttr, "Combining red, green and blue gives you different colours."},
+    {15, 10, frameAttr, "The greater the"}, {15, 26, titleAttr, "RRGGBB"}, {15, 33, frameAttr, "values, the brighter the colour."},
+    {16, 10, markerAttr, "Eg."}, {16, 14, titleAttr, "#600060"}, {16, 22, markerAttr, "is dark purple,"}, {16, 38, titleAttr, "#FFFF00"}, {16, 46, markerAttr, "is light yellow, etc."},
+    {17, 10, markAttr, "- \"DEFAULT\" COLOUR -"},
+    {18, 10, frameAttr, "A ZUXL colour which is equiv. to the ZUX-DOS default colour."},
 };
 // clang-format on
 
@@ -61,30 +59,30 @@ constexpr Entry colourEntries[] = {
 void drawFrame(std::string_view titleText) {
     int run = 64 - 7 - static_cast<int>(titleText.size());
     gotoxy(8, 3);
-    textattr(ye);
+    textattr(frameAttr);
     cputs("┌"_cp);
     for (int i = 0; i < run; ++i) cputs("─"_cp);
     cputs("┤ "_cp);
-    textattr(lc);
+    textattr(titleAttr);
     cputs(titleText);
     cputs(" ");
-    textattr(ye);
+    textattr(frameAttr);
     cputs("├─┐"_cp);
     for (int row = 4; row <= 19; ++row) {
         gotoxy(8, row);
-        textattr(ye);
+        textattr(frameAttr);
         cputs("│"_cp);
         for (int i = 0; i < 62; ++i) putch(' ');
         cputs("│"_cp);
-        textattr(0x08);
+        textattr(shadowAttr);
         shadow(2);
     }
     gotoxy(8, 20);
-    textattr(ye);
+    textattr(frameAttr);
     cputs("└"_cp);
     for (int i = 0; i < 62; ++i) cputs("─"_cp);
     cputs("┘"_cp);
-    textattr(0x08);
+    textattr(shadowAttr);
     shadow(2);
     gotoxy(10, 21);
     shadow(64);
@@ -94,7 +92,7 @@ template <std::size_t N>
 void drawScreen(std::string_view titleText, const Entry (&entries)[N]) {
     drawFrame(titleText);
     for (const Entry& e : entries) writeat(e.col, e.row, e.attr, e.text);
-    writeat(27, 19, cy, "Press any key to continue.");
+    writeat(27, 19, accentAttr, "Press any key to continue.");
     park();
     // The click that opened the screen is still held; only a new key or left or right
     // click closes it.

@@ -56,7 +56,7 @@ int zuxlMain(int argc, char** argv) {
     startMouse();
     startList();
     bkscreen();
-    dos::gettext(13, 5, 69, 17, buffer);
+    SavedRect underTitle(13, 5, 69, 17);
     title();
     getcfg();
     buildExePass(argc, argv);
@@ -66,7 +66,7 @@ int zuxlMain(int argc, char** argv) {
     int16_t numofgames = getgames();
     // A press that left the title, or came during the scan, is no click on the main screen.
     if (mouseButtons) releasewait();
-    dos::puttext(13, 5, 69, 17, buffer);
+    underTitle.restore();
     current = first->next != nullptr ? first->next : first;
     filldefault(0);
     filldefault(1);

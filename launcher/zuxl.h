@@ -2,12 +2,18 @@
 // helpers and the line editor.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "launcher/text.h"
+
+// The cells a game's texts have on the screens, and so all of them that is kept.
+inline constexpr int descriptionWidth = 57;  // a description line; also the picture file name
+inline constexpr int genieCodeWidth = 11;    // a Game Genie code
+inline constexpr int genieDizWidth = 33;     // a code's description
 
 // One game of the catalogue; the head record `first` is not a game (empty name).
 struct gbfile {
@@ -19,6 +25,8 @@ struct gbfile {
     gbfile* next;
     gbfile* prev;
 };
+static_assert(Text<60>::capacity >= descriptionWidth && Text<35>::capacity >= genieDizWidth &&
+              Text<13>::capacity >= genieCodeWidth);
 
 // The emulator's options as the text that follows each keyword in an option file.
 struct settings {
@@ -35,13 +43,16 @@ struct settings {
 
 extern settings mainset;  // shown, edited, saved and used for a run
 extern settings cfgdef;   // the emulator's defaults
+// The save areas of the data model. No screen depends on them: each saves what it covers in a
+// SavedRect (launcher/zl_scrn.h), which sizes its own storage.
 extern unsigned char buffer[4096];
 extern unsigned char buffer2[4096];
 extern unsigned char smallbuffer[500];
 extern Text<80> exeName;   // line 1 of the launcher file
 extern Text<80> gamePath;  // line 2 of the launcher file, a plain prefix
 extern Text<256> exePass;  // " " or " arg1 arg2 ... " for the emulator
-extern const char* Options[51];
+// The 50 option keywords in their fixed order (long spelling before short), and a null end.
+extern const std::array<const char*, 51> Options;
 extern gbfile* first;
 extern gbfile* current;
 extern int16_t mouseX, mouseY, mouseL, mouseC, mouseR, mouseButtons;

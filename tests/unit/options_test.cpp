@@ -2,7 +2,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "dos/files.h"
+#include "launcher/optiontable.h"
 #include "launcher/zuxl.h"
 #include "tests/unit/launcher_fixture.h"
 
@@ -10,22 +13,17 @@ using namespace launchertest;
 
 namespace {
 
-// Every field by name, so that a mismatch shows which one differs.
-std::string describe(const settings& s) {
+// Every option by the name it is written with, so that a mismatch shows which one differs.
+std::string describe(settings s) {
     std::string out;
-    auto field = [&out](const char* name, std::string_view value) {
-        out += std::string(name) + "=" + std::string(value) + " ";
-    };
-    field("c0", s.color0), field("c1", s.color1), field("c2", s.color2), field("c3", s.color3);
-    field("video", s.video), field("sound", s.sound), field("up", s.uperiod);
-    field("vp", s.vperiod), field("sc0", s.scolor0), field("sc1", s.scolor1);
-    field("sc2", s.scolor2), field("sc3", s.scolor3), field("ifreq", s.ifreq);
-    field("cs", s.scheme), field("scs", s.sscheme), field("br", s.bright);
-    field("sbr", s.sbright), field("volume", s.volume), field("swap", s.swapbuttons);
-    field("background", s.bground), field("stereo", s.stereo), field("wbr", s.wbright);
-    field("wc0", s.wcolor0), field("wc1", s.wcolor1), field("wc2", s.wcolor2);
-    field("wc3", s.wcolor3);
-    out += "delay=" + std::to_string(s.delay) + " crc=" + std::to_string(s.crc);
+    for (const OptionRow& row : optionTable) {
+        if (row.field.flag != nullptr) {
+            out += std::string(row.keywords[0]) + "=" + std::to_string(s.*row.field.flag) + " ";
+        } else {
+            const char* name = row.keywords[1] != nullptr ? row.keywords[1] : row.keywords[0];
+            out += std::string(name) + "=" + std::string(row.field.text(s).view()) + " ";
+        }
+    }
     return out;
 }
 
@@ -45,10 +43,10 @@ class OptionFiles : public LauncherTest {
 
 TEST_F(OptionFiles, BuiltInDefaultsWithoutAnyOptionFile) {
     EXPECT_EQ(describe(builtin),
-              "c0=DEFAULT c1=DEFAULT c2=DEFAULT c3=DEFAULT video=0 sound=1 up=2 vp=10000 "
-              "sc0=DEFAULT sc1=DEFAULT sc2=DEFAULT sc3=DEFAULT ifreq=60 cs=0 scs=0 br=0 sbr=0 "
-              "volume=10 swap=0 background=ZUX-DOS.GIF stereo=1 wbr=0 wc0=DEFAULT wc1=DEFAULT "
-              "wc2=DEFAULT wc3=DEFAULT delay=1 crc=1");
+              "ifreq=60 vp=10000 up=2 delay=1 crc=1 c0=DEFAULT c1=DEFAULT c2=DEFAULT c3=DEFAULT "
+              "sc0=DEFAULT sc1=DEFAULT sc2=DEFAULT sc3=DEFAULT cs=0 scs=0 br=0 sbr=0 video=0 "
+              "sound=1 volume=10 swap=0 background=ZUX-DOS.GIF stereo=1 wbr=0 wc0=DEFAULT "
+              "wc1=DEFAULT wc2=DEFAULT wc3=DEFAULT ");
     current = addGame("GAME.GB");
     filldefault(1);
     EXPECT_EQ(describe(mainset), describe(builtin));
@@ -183,4 +181,62 @@ TEST_F(OptionFiles, FileThatCannotBeWrittenGivesTheReasonAndTheProgramGoesOn) {
     saved = savecfg("NOPE\\GAME.dat", 0);
     EXPECT_FALSE(saved.ok);
     EXPECT_EQ(saved.reason, "No such file or directory");
+}
+
+TEST(OptionTable, KeywordsKeepTheirFixedOrder) {
+    // clang-format off
+    const std::vector<std::string> keywords = {
+        "ifreq", "vperiod", "vp", "uperiod", "up", "delay", "nodelay", "crc", "nocrc",
+        "color0", "c0", "color1", "c1", "color2", "c2", "color3", "c3",
+        "spritecolor0", "sc0", "spritecolor1", "sc1", "spritecolor2", "sc2", "spritecolor3", "sc3",
+        "colorscheme", "cs", "spritecolorscheme", "scs", "brightness", "br", "spritebrightness", "sbr",
+        "video", "sound", "volume", "swapbuttons", "swap", "background", "stereo",
+        "windowbrightness", "wbr",
+        "windowcolor0", "wc0", "windowcolor1", "wc1", "windowcolor2", "wc2", "windowcolor3", "wc3"};
+    // clang-format on
+    ASSERT_EQ(Options.size(), keywords.size() + 1);
+    for (std::size_t i = 0; i < keywords.size(); ++i)
+        EXPECT_EQ(Options[i] != nullptr ? Options[i] : "(null)", keywords[i]) << "index " << i;
+    EXPECT_EQ(Options.back(), nullptr);
+}
+
+// An option is one row: a table of the test's own, over fields of the record, is read, written
+// and defaulted with nothing else added.
+TEST_F(OptionFiles, ATableOfItsOwnIsReadWrittenAndDefaultedFromItsRowsAlone) {
+    // clang-format off
+    const OptionRow rows[] = {
+        {{"turbo", "tb"},      textField<&settings::video>,      "3",       false, 0, 0, "", ' '},
+        {{"tint", nullptr},    textField<&settings::color2>,     "DEFAULT", true,  0, 0, "", ' '},
+        {{"pause", "nopause"}, &settings::crc,                   "0",       false, 0, 0, "", ' '},
+        {{"name", nullptr},    textField<&settings::bground, 4>, "none",    false, 0, 0, "", ' '},
+    };
+    // clang-format on
+    settings s{};
+    setdefaults(s, rows);
+    EXPECT_EQ(s.video.str() + " " + s.color2.str() + " " + std::to_string(s.crc) + " " +
+                  s.bground.str() + " [" + s.vperiod.str() + "]",
+              "3 DEFAULT 0 none []");
+
+    // Only what differs from its default, in row order, by the short spelling, a flag by the
+    // keyword of its state, a colour lower-cased (and kept so).
+    s.video = "5", s.color2 = "Red", s.crc = 1, s.vperiod = "100";
+    dos::OutFile out;
+    ASSERT_TRUE(out.create("T.cfg", true));
+    EXPECT_TRUE(writeoptions(out, s, rows));
+    ASSERT_TRUE(out.commit());
+    EXPECT_EQ(readFile("T.cfg"), crlf("-tb 5\n-tint red\n-pause\n"));
+    EXPECT_EQ(s.color2.str(), "red");
+
+    // Both spellings are read, a value is cut to the row's limit, and the launcher's own
+    // keywords mean nothing to this table: "-vp" and its value end the reading.
+    writeFile("T.cfg", "-turbo 7\n-tint blue\n-nopause\n-name abcdefg\n-vp 100\n-tb 9\n");
+    settings r{};
+    setdefaults(r, rows);
+    r.crc = 1;
+    dos::InFile in;
+    ASSERT_TRUE(in.open("T.cfg", true));
+    readoptions(in, r, rows);
+    EXPECT_EQ(r.video.str() + " " + r.color2.str() + " " + std::to_string(r.crc) + " " +
+                  r.bground.str() + " [" + r.vperiod.str() + "]",
+              "7 BLUE 0 abcd []");
 }

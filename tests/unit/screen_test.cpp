@@ -203,3 +203,72 @@ TEST(Waitinput, EndsOnAKeyOrAButtonThatCounts) {
         EXPECT_THROW(getch(), virt::ScriptExhausted);
     }
 }
+
+// The whole screen in one pattern of characters and attributes, so a cell put back in the
+// wrong place or from the wrong copy shows.
+void patternScreen(char base) {
+    for (int row = 1; row <= screenHeight; ++row) {
+        gotoxy(1, row);
+        for (int col = 1; col <= screenWidth; ++col) {
+            textattr((col + row) % 128);
+            putch(base + (col * 7 + row) % 26);
+        }
+    }
+}
+
+// Passes when every cell of the rectangle is as in before.
+testing::AssertionResult insideAsBefore(const Screen& before, int left, int top, int right,
+                                        int bottom) {
+    for (int row = top; row <= bottom; ++row)
+        for (int col = left; col <= right; ++col)
+            if (cellAt(col, row) != before[(row - 1) * screenWidth + col - 1])
+                return testing::AssertionFailure() << "cell (" << col << ", " << row << ")";
+    return testing::AssertionSuccess();
+}
+
+TEST(SavedRect, PutsTheCoveredCellsBackAtScopeEndOrWhenRestoredEarly) {
+    struct Case {
+        const char* name;
+        int left, top, right, bottom;
+        bool early;
+    } cases[] = {
+        {"a dialog's rectangle", 20, 7, 62, 11, false},
+        {"the whole screen, larger than any fixed save area", 1, 1, 80, 25, false},
+        {"one cell", 80, 25, 80, 25, false},
+        {"restored before the scope ends", 26, 7, 53, 11, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screentest::start(false);
+        patternScreen('a');
+        const Screen before = screen();
+        {
+            SavedRect under(c.left, c.top, c.right, c.bottom);
+            patternScreen('A');
+            if (c.early) {
+                under.restore();
+                EXPECT_TRUE(insideAsBefore(before, c.left, c.top, c.right, c.bottom));
+                // Drawn after the restore, so the scope's end must not put it back.
+                writeat(c.left, c.top, 0x1F, "Z");
+            }
+        }
+        if (c.early) {
+            EXPECT_EQ(cellAt(c.left, c.top).ch, 'Z');
+        } else {
+            EXPECT_TRUE(insideAsBefore(before, c.left, c.top, c.right, c.bottom));
+        }
+        if (c.left > 1) {
+            EXPECT_EQ(cellAt(1, 1).ch, 'A' + (7 + 1) % 26);  // outside: not put back
+        }
+    }
+}
+
+TEST(SavedRect, ARectangleOffTheScreenSavesAndRestoresNothing) {
+    screentest::start(false);
+    patternScreen('a');
+    {
+        SavedRect under(70, 20, 81, 26);
+        patternScreen('A');
+    }
+    EXPECT_EQ(cellAt(75, 22).ch, 'A' + (75 * 7 + 22) % 26);
+}
