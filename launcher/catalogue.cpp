@@ -63,8 +63,7 @@ void claimexactnames(const std::vector<std::string>& names) {
     std::unordered_map<std::string, std::vector<std::string>> byFolded;
     for (const std::string& name : names)
         for (std::string_view ext : {"dat", "diz"}) {
-            Text<120> derived(gamePath);
-            derived += newname(name, ext);
+            Text<120> derived = gamefile(name, ext);
             std::string key = derived.str();
             for (char& c : key) c = static_cast<char>(lowcase(c));
             byFolded[key].push_back(derived.str());

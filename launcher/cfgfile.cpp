@@ -228,8 +228,7 @@ bool writecfg(dos::OutFile& fp) {
 std::vector<std::string> importedDiz;
 
 void importdiz(gbfile* game) {
-    Text<120> name(gamePath);
-    name += newname(game->gameName, "diz");
+    Text<120> name = gamefile(game->gameName, "diz");
     LineReader in;
     if (!in.fp.open(name, true)) return;
     for (int slot = 0; slot < 4; ++slot) {

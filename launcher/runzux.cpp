@@ -33,9 +33,7 @@ std::vector<std::string> passWords() {
 
 // The current game's cartridge as a host path.
 std::string cartridgePath() {
-    Text<96> cartridge = gamePath;
-    cartridge += current->gameName;
-    return dos::hostPath(cartridge);
+    return dos::hostPath(gamefile(current->gameName));
 }
 
 // The emulator's arguments: the launcher's own (the words of exePass), then the cartridge.
