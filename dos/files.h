@@ -35,6 +35,22 @@ bool removeFile(std::string_view dosName);
 // Size in bytes of a file, or -1 when its status cannot be read.
 long long fileSize(std::string_view dosName);
 
+// What readHead found: which step failed (errno then says why), the file's size and how many
+// of the wanted bytes arrived (fewer only at the end of the file).
+struct HeadRead {
+    enum class Failed { none, open, size, read };
+    Failed failed = Failed::none;
+    long long size = -1;
+    std::size_t got = 0;
+};
+// Reads the first n bytes of a file named as the directory search stored it (no DOS mapping)
+// into dest, with four system calls: open, the size from where its end lies, one read from the
+// start (repeated only when it comes short), close. Something other than a regular file that
+// has taken the name fails instead of making the read wait.
+[[nodiscard]] HeadRead readHead(const char* storedName, void* dest, std::size_t n);
+// True when standard output goes to a terminal.
+bool stdoutIsTerminal();
+
 // Directory search for a pattern such as "GAMES\*.gb": the directory part is mapped as a DOS
 // name; the name part may hold * and ? and is matched without regard to case. Only regular
 // files are found, no dot files, and only names in DOS 8.3 form (a base of 1–8 characters
