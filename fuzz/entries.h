@@ -17,6 +17,7 @@
 #include "inventory/report.h"
 #include "launcher/cfgscan.h"
 #include "launcher/zuxl.h"
+#include "tests/reference_scan.h"
 
 namespace zuxfuzz {
 
@@ -54,16 +55,17 @@ constexpr const char* gameNames[] = {"A.GB", "GAME.GB"};
 inline void loadGames() {
     first = new gbfile{};
     gbfile* last = first;
+    CfgScan cfg;
     beginscan();
+    loadscan(cfg);
     for (const char* name : gameNames) {
         gbfile* game = new gbfile{};
         game->gameName = name;
         game->prev = last == first ? nullptr : last;
         last->next = game;
         last = game;
-        getdiz(game);
+        getdiz(game, cfg);
     }
-    endscan();
     current = first->next;
 }
 
@@ -85,7 +87,7 @@ inline std::string compareScans() {
     for (const char* name : gameNames) {
         gbfile byScan{}, byIndex{};
         byScan.gameName = byIndex.gameName = name;
-        bool scanned = scandiz(&byScan);
+        bool scanned = reference::scandiz(&byScan);
         bool looked = lookupdiz(cfg, &byIndex);
         if (scanned != looked || !sameSection(byScan, byIndex))
             return std::string("the indexed scan differs from the full scan for ") + name;

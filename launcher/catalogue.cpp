@@ -25,7 +25,7 @@ namespace {
 
 long skippedLongNames = 0;
 
-gbfile* readgame(const std::string& name) {
+gbfile* readgame(const std::string& name, const CfgScan& cfg) {
     gbfile* game = newgbfile();
     game->next = nullptr;
     game->prev = nullptr;
@@ -35,7 +35,7 @@ gbfile* readgame(const std::string& name) {
         game->genieCode[i].clear();
         game->genieActive[i] = 0;
     }
-    getdiz(game);
+    getdiz(game, cfg);
     Text<20> message("Read ");
     message += game->gameName;
     abox(message);
@@ -100,10 +100,12 @@ int16_t getgames() {
     std::vector<std::string> names = dos::findFiles(pattern, &skippedLongNames);
     std::vector<std::string> unlisted = listable(names);
     claimexactnames(names);
+    // Read once for the whole scan; without a cartridge it is not read at all.
+    CfgScan cfg;
     beginscan();
-    for (const std::string& name : names) games.push_back(readgame(name));
-    keepsections(unlisted);
-    endscan();
+    if (!names.empty()) loadscan(cfg);
+    for (const std::string& name : names) games.push_back(readgame(name, cfg));
+    keepsections(cfg, unlisted);
     linkgames(games);
     return static_cast<int16_t>(games.size());
 }

@@ -82,7 +82,7 @@ void runWithOptionFile(bool dosProgram) {
 
     if (!beginrun(cfgName, backupName)) return;
     abox("Saving config...");
-    SaveResult saved = savecfg(cfgName, 1);
+    SaveResult saved = savecfg(cfgName, withCodes);
     if (!saved.ok) {
         endrun(cfgName, backupName);
         writefailed(cfgName, saved.reason, "The game was not run.");

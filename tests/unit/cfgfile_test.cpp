@@ -260,7 +260,8 @@ TEST_F(LauncherFileDeathTest, FailuresEndWithTheirMessageAndStatus1) {
     EXPECT_EXIT((stdoutToStderr(), savediz()), testing::ExitedWithCode(1),
                 "Error writing to ZUXL.CFG file!");
     fs::remove("zuxl.cfg");
-    EXPECT_EXIT((stdoutToStderr(), getdiz(game("A.GB"))), testing::ExitedWithCode(1),
+    writeFile("A.GB", "cart");
+    EXPECT_EXIT((stdoutToStderr(), getgames()), testing::ExitedWithCode(1),
                 "Error opening ZUXL.CFG file!!");
 }
 
