@@ -29,9 +29,9 @@ void setExactNames(const std::vector<std::string>& dosNames);
 // 1-style existence test: true for a file, a directory or a symbolic link (dangling or not).
 bool exists(std::string_view dosName);
 // Renames; an existing target is not replaced. False on failure.
-bool renameFile(std::string_view from, std::string_view to);
+[[nodiscard]] bool renameFile(std::string_view from, std::string_view to);
 // Deletes a file. False on failure.
-bool removeFile(std::string_view dosName);
+[[nodiscard]] bool removeFile(std::string_view dosName);
 // Size in bytes of a file, or -1 when its status cannot be read.
 long long fileSize(std::string_view dosName);
 
@@ -74,7 +74,7 @@ public:
     InFile(const InFile&) = delete;
     InFile& operator=(const InFile&) = delete;
     ~InFile();
-    bool open(std::string_view dosName, bool text);
+    [[nodiscard]] bool open(std::string_view dosName, bool text);
     bool isOpen() const { return fp_ != nullptr; }
     // The next byte (0–255), or EOF.
     int getc();
@@ -102,13 +102,13 @@ public:
     OutFile(const OutFile&) = delete;
     OutFile& operator=(const OutFile&) = delete;
     ~OutFile();  // discards an uncommitted replacement
-    bool create(std::string_view dosName, bool text, Kind kind = Kind::replace);
+    [[nodiscard]] bool create(std::string_view dosName, bool text, Kind kind = Kind::replace);
     bool isOpen() const { return fp_ != nullptr; }
     // Each returns false once any write has failed.
     bool write(std::string_view bytes);
     bool printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Flushes; in replace mode also syncs and renames into place. False when anything failed.
-    bool commit();
+    [[nodiscard]] bool commit();
     // Why the first step that failed did (the system's text, such as "Permission denied").
     std::string reason() const;
 

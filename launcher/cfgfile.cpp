@@ -222,9 +222,10 @@ void importdiz(gbfile* game) {
     importedDiz.push_back(dos::hostPath(name));
 }
 
-// Failures to delete are ignored: the text is safe in the launcher file either way.
+// Failures to delete are ignored: the text is safe in the launcher file either way, and a
+// description file left behind is only imported again by a game without a description.
 void deleteimported() {
-    for (const std::string& path : importedDiz) dos::removeFile(path);
+    for (const std::string& path : importedDiz) (void)dos::removeFile(path);
     importedDiz.clear();
 }
 

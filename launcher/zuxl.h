@@ -147,7 +147,7 @@ constexpr int16_t withoutCodes = 0;  // a game's option file
 constexpr int16_t withCodes = 1;     // the emulator's: the current game's active codes too
 // Writes mainset (and with type withCodes the current game's active codes) as the option
 // file fileName; on failure the old file stays as it was and the result says why.
-SaveResult savecfg(std::string_view fileName, int16_t type);
+[[nodiscard]] SaveResult savecfg(std::string_view fileName, int16_t type);
 // The box for a file that could not be written: its name, the reason (the system's text) and
 // what was therefore not done; waits for a key or a click.
 void writefailed(std::string_view fileName, std::string_view reason, std::string_view notDone);
@@ -158,7 +158,7 @@ void recoverOptionFile();
 // The guard of the user's option file around a run, under a lock held from beginrun to
 // endrun. beginrun sets the user's file aside; false (after telling the user why) when the
 // run must not go on: another launcher's run holds the lock, or the file cannot go aside.
-bool beginrun(std::string_view cfgName, std::string_view backupName);
+[[nodiscard]] bool beginrun(std::string_view cfgName, std::string_view backupName);
 // Notes the generated option file just written, the one file endrun may delete.
 void notegenerated(std::string_view cfgName);
 // Deletes the generated file and puts the user's file back under its own name.

@@ -362,7 +362,7 @@ TEST_F(LauncherFile, GamesNamedAlikeButForCaseReachOnlyTheirOwnFiles) {
     }
     current = game("A.GB");
     mainset.vperiod = "123";
-    savecfg(gamePath.str() + newname(current->gameName, "dat").str(), 0);
+    ASSERT_TRUE(savecfg(gamePath.str() + newname(current->gameName, "dat").str(), 0).ok);
     EXPECT_EQ(readFile("A.dat"), "-vp 123\r\n");
     EXPECT_EQ(readFile("a.dat"), "-vp 500\r\n");
     dos::setExactNames({});
