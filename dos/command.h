@@ -29,7 +29,7 @@ std::string findProgram(std::string_view program);
 // leaves full-screen mode for the run, takes it up again afterwards and repaints the whole screen.
 // Waits for the program to end.
 [[nodiscard]] RunResult runProgram(std::string_view program, const std::vector<std::string>& args,
-                     std::string_view stdinText, bool withOutput = false);
+                                   std::string_view stdinText, bool withOutput = false);
 
 // The name of a signal ("SIGSEGV"), or its number when it has none.
 std::string signalName(int sig);

@@ -307,9 +307,10 @@ auto sectionsof(const CfgScan& cfg, std::string_view section) {
 
 }  // namespace
 
-// The scan from the first line, stepping from one of the game's section lines to the next instead of
-// through every line: the lines between are neither the section line nor the end line (the
-// first "**" stands after every indexed position), so the full scan would pass them over.
+// The scan from the first line, stepping from one of the game's section lines to the next
+// instead of through every line: the lines between are neither the section line nor the end
+// line (the first "**" stands after every indexed position), so the full scan would pass them
+// over.
 bool lookupdiz(const CfgScan& cfg, gbfile* gbGame) {
     Text<80> section = sectionline(gbGame);
     auto [from, to] = sectionsof(cfg, section.view());

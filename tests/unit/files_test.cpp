@@ -202,7 +202,7 @@ TEST_F(DosFiles, HeaderReadSaysWhichStepFailedAndWhy) {
     struct Case {
         const char* name;
         Failed failed;
-        int error;  // errno after a failure
+        int error;       // errno after a failure
         long long size;  // when nothing failed
         std::size_t got;
     } cases[] = {
