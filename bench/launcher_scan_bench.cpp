@@ -23,6 +23,7 @@
 #include "dos/virtual.h"
 #include "launcher/cfgscan.h"
 #include "launcher/zuxl.h"
+#include "tests/reference_scan.h"
 
 namespace fs = std::filesystem;
 
@@ -131,7 +132,7 @@ void BM_ScanFromTheFirstLine(benchmark::State& state) {
         records[i].gameName = name;
     }
     for (auto _ : state)
-        for (gbfile& game : records) benchmark::DoNotOptimize(scandiz(&game));
+        for (gbfile& game : records) benchmark::DoNotOptimize(reference::scandiz(&game));
 }
 
 BENCHMARK(BM_Scan)

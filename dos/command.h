@@ -28,8 +28,8 @@ std::string findProgram(std::string_view program);
 // file whose last line comes back in the result; it inherits no other descriptor. The console
 // leaves full-screen mode for the run, takes it up again afterwards and repaints the whole screen.
 // Waits for the program to end.
-RunResult runProgram(std::string_view program, const std::vector<std::string>& args,
-                     std::string_view stdinText, bool withOutput = false);
+[[nodiscard]] RunResult runProgram(std::string_view program, const std::vector<std::string>& args,
+                                   std::string_view stdinText, bool withOutput = false);
 
 // The name of a signal ("SIGSEGV"), or its number when it has none.
 std::string signalName(int sig);
@@ -43,13 +43,13 @@ class RunFolder {
     RunFolder& operator=(const RunFolder&) = delete;
     ~RunFolder();
     // Makes the folder; false (and reason() says why) when it cannot be made.
-    bool create();
+    [[nodiscard]] bool create();
     // The folder's host path; empty before create().
     const std::string& dir() const { return dir_; }
     // The host path of a file name inside the folder.
     std::string path(std::string_view name) const;
     // Writes bytes as the file name inside the folder; false (and reason() says why) on failure.
-    bool writeFile(std::string_view name, std::string_view bytes);
+    [[nodiscard]] bool writeFile(std::string_view name, std::string_view bytes);
     const std::string& reason() const { return reason_; }
 
    private:

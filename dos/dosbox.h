@@ -45,6 +45,6 @@ struct DosRun {
 // Runs a DOS command line under DOSBox with the line y on its standard input. The drives are
 // the mapped ones (driveFolder); the launcher's folder must lie on one of them. The line y is a
 // file in a private temporary folder, mounted as a drive of its own and removed afterwards.
-DosRun runDosbox(std::string_view commandLine);
+[[nodiscard]] DosRun runDosbox(std::string_view commandLine);
 
 }  // namespace dos

@@ -237,6 +237,35 @@ long long fileSize(std::string_view dosName) {
     return found ? static_cast<long long>(st.st_size) : -1;
 }
 
+HeadRead readHead(const char* storedName, void* dest, std::size_t n) {
+    HeadRead result;
+    int fd = ::open(storedName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        result.failed = HeadRead::Failed::open;
+        return result;
+    }
+    // Cheaper to ask than the whole status record; the reads say where they start.
+    result.size = ::lseek(fd, 0, SEEK_END);
+    if (result.size < 0) result.failed = HeadRead::Failed::size;
+    auto* out = static_cast<unsigned char*>(dest);
+    while (result.failed == HeadRead::Failed::none && result.got < n) {
+        ssize_t got = ::pread(fd, out + result.got, n - result.got, static_cast<off_t>(result.got));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) result.failed = HeadRead::Failed::read;
+        if (got <= 0) break;
+        result.got += static_cast<std::size_t>(got);
+    }
+    // The caller tells the user why a step failed: the close must not change errno.
+    int why = errno;
+    ::close(fd);
+    errno = why;
+    return result;
+}
+
+bool stdoutIsTerminal() {
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
 // The characters DOS refuses in a name. A backslash would also reach into a folder when the
 // name is put behind the cartridge folder, and a "*" would turn the section line into a
 // different one.

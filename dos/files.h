@@ -29,11 +29,27 @@ void setExactNames(const std::vector<std::string>& dosNames);
 // 1-style existence test: true for a file, a directory or a symbolic link (dangling or not).
 bool exists(std::string_view dosName);
 // Renames; an existing target is not replaced. False on failure.
-bool renameFile(std::string_view from, std::string_view to);
+[[nodiscard]] bool renameFile(std::string_view from, std::string_view to);
 // Deletes a file. False on failure.
-bool removeFile(std::string_view dosName);
+[[nodiscard]] bool removeFile(std::string_view dosName);
 // Size in bytes of a file, or -1 when its status cannot be read.
 long long fileSize(std::string_view dosName);
+
+// What readHead found: which step failed (errno then says why), the file's size and how many
+// of the wanted bytes arrived (fewer only at the end of the file).
+struct HeadRead {
+    enum class Failed { none, open, size, read };
+    Failed failed = Failed::none;
+    long long size = -1;
+    std::size_t got = 0;
+};
+// Reads the first n bytes of a file named as the directory search stored it (no DOS mapping)
+// into dest, with four system calls: open, the size from where its end lies, one read from the
+// start (repeated only when it comes short), close. Something other than a regular file that
+// has taken the name fails instead of making the read wait.
+[[nodiscard]] HeadRead readHead(const char* storedName, void* dest, std::size_t n);
+// True when standard output goes to a terminal.
+bool stdoutIsTerminal();
 
 // Directory search for a pattern such as "GAMES\*.gb": the directory part is mapped as a DOS
 // name; the name part may hold * and ? and is matched without regard to case. Only regular
@@ -58,7 +74,7 @@ public:
     InFile(const InFile&) = delete;
     InFile& operator=(const InFile&) = delete;
     ~InFile();
-    bool open(std::string_view dosName, bool text);
+    [[nodiscard]] bool open(std::string_view dosName, bool text);
     bool isOpen() const { return fp_ != nullptr; }
     // The next byte (0–255), or EOF.
     int getc();
@@ -86,13 +102,13 @@ public:
     OutFile(const OutFile&) = delete;
     OutFile& operator=(const OutFile&) = delete;
     ~OutFile();  // discards an uncommitted replacement
-    bool create(std::string_view dosName, bool text, Kind kind = Kind::replace);
+    [[nodiscard]] bool create(std::string_view dosName, bool text, Kind kind = Kind::replace);
     bool isOpen() const { return fp_ != nullptr; }
     // Each returns false once any write has failed.
     bool write(std::string_view bytes);
     bool printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Flushes; in replace mode also syncs and renames into place. False when anything failed.
-    bool commit();
+    [[nodiscard]] bool commit();
     // Why the first step that failed did (the system's text, such as "Permission denied").
     std::string reason() const;
 

@@ -25,16 +25,19 @@ struct FolderEntry {
 int folderProblem(std::string_view folder, bool write);
 // The entries of folder, without "." and "..", in directory order; false (errno set) when
 // the folder cannot be read.
-bool listFolder(std::string_view folder, std::vector<FolderEntry>& entries);
+[[nodiscard]] bool listFolder(std::string_view folder, std::vector<FolderEntry>& entries);
 // Makes name in folder a symbolic link holding target; never replaces anything that is
 // there. False (errno set) on failure.
-bool makeLink(std::string_view folder, std::string_view name, std::string_view target);
+[[nodiscard]] bool makeLink(std::string_view folder, std::string_view name,
+                            std::string_view target);
 // Removes name from folder only while it is a symbolic link holding target. False (errno set)
 // otherwise.
-bool removeLink(std::string_view folder, std::string_view name, std::string_view target);
+[[nodiscard]] bool removeLink(std::string_view folder, std::string_view name,
+                              std::string_view target);
 // Reads up to n bytes from the start of the file name in folder, following a link; returns
 // how many arrived, or -1 (errno set) when it cannot be opened or read.
-long readStart(std::string_view folder, std::string_view name, void* dest, std::size_t n);
+[[nodiscard]] long readStart(std::string_view folder, std::string_view name, void* dest,
+                             std::size_t n);
 // True when both DOS names lead to the same file or folder.
 bool sameFile(std::string_view a, std::string_view b);
 

@@ -85,7 +85,8 @@ bool RunLock::setRecord(std::string_view text) {
 
 void RunLock::release(bool deleteFile) {
     if (fd_ < 0) return;
-    if (deleteFile) removeFile(path_);
+    // A lock file that stays is only tidiness lost: the next run takes the lock on it again.
+    if (deleteFile) (void)removeFile(path_);
     ::close(fd_);
     fd_ = -1;
     path_.clear();

@@ -32,12 +32,12 @@ class RunLock {
     RunLock& operator=(const RunLock&) = delete;
     ~RunLock();  // releases, keeping the file
     // Takes the lock without waiting.
-    Take take(std::string_view dosName);
+    [[nodiscard]] Take take(std::string_view dosName);
     bool isTaken() const { return fd_ >= 0; }
     // The file's content, the record of the last holder; empty when none.
     std::string record() const;
     // Replaces the record and syncs it to the disk. False on failure.
-    bool setRecord(std::string_view text);
+    [[nodiscard]] bool setRecord(std::string_view text);
     // Releases the lock; with deleteFile, deletes the file first (still holding it).
     void release(bool deleteFile);
 

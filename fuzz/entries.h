@@ -17,6 +17,7 @@
 #include "inventory/report.h"
 #include "launcher/cfgscan.h"
 #include "launcher/zuxl.h"
+#include "tests/reference_scan.h"
 
 namespace zuxfuzz {
 
@@ -54,16 +55,17 @@ constexpr const char* gameNames[] = {"A.GB", "GAME.GB"};
 inline void loadGames() {
     first = new gbfile{};
     gbfile* last = first;
+    CfgScan cfg;
     beginscan();
+    loadscan(cfg);
     for (const char* name : gameNames) {
         gbfile* game = new gbfile{};
         game->gameName = name;
         game->prev = last == first ? nullptr : last;
         last->next = game;
         last = game;
-        getdiz(game);
+        getdiz(game, cfg);
     }
-    endscan();
     current = first->next;
 }
 
@@ -85,7 +87,7 @@ inline std::string compareScans() {
     for (const char* name : gameNames) {
         gbfile byScan{}, byIndex{};
         byScan.gameName = byIndex.gameName = name;
-        bool scanned = scandiz(&byScan);
+        bool scanned = reference::scandiz(&byScan);
         bool looked = lookupdiz(cfg, &byIndex);
         if (scanned != looked || !sameSection(byScan, byIndex))
             return std::string("the indexed scan differs from the full scan for ") + name;
@@ -171,7 +173,7 @@ inline std::string optionFiles(const std::uint8_t* data, std::size_t size) {
     std::string fault;
     {
         dos::InFile fp;
-        fp.open("zux-dos.cfg", true);
+        if (!fp.open("zux-dos.cfg", true)) return "the emulator option file could not be read";
         // Every token but the last one ends at a whitespace byte that it consumes.
         for (std::size_t i = 0; i <= size && fault.empty(); ++i) {
             Text<80> token = getoption(fp);
@@ -193,11 +195,12 @@ inline std::string optionFiles(const std::uint8_t* data, std::size_t size) {
     current->genieActive[2] = current->genieActive[5] = 1;
     filldefault(0);
     filldefault(1);
-    savecfg("zux-dos.cfg", 1);
+    if (!savecfg("zux-dos.cfg", withCodes).ok) fault = "the option file could not be written";
     std::string written = readBytes("zux-dos.cfg");
     std::remove("GAME.dat");
     filldefault(1);
-    savecfg("zux-dos.cfg", 1);
+    if (!savecfg("zux-dos.cfg", withCodes).ok && fault.empty())
+        fault = "the option file could not be written again";
     if (fault.empty() && readBytes("zux-dos.cfg") != written)
         fault = "the options changed when read back and written again";
     freeGames();

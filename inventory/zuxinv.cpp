@@ -1,11 +1,7 @@
 // zuxinv: writes a text report of the Game Boy cartridge files (*.gb) of the current directory,
 // one line per file with its name, its size and the title from its cartridge header, sorted by
 // name, and a totals line.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +60,7 @@ unsigned char HDR[inventory::headerSize];
 // a second rather than once per file, which would cost a system call per cartridge. Output
 // that goes to a file or a pipe gets no marks: there the backspaces would only be litter.
 void spinner() {
-    static const bool onTerminal = ::isatty(STDOUT_FILENO) == 1;
+    static const bool onTerminal = dos::stdoutIsTerminal();
     if (!onTerminal) return;
     static short state = 1;
     static auto lastShown = std::chrono::steady_clock::now();
@@ -132,20 +128,6 @@ bool isListedCartridge(const char* name) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: shorter than a cartridge header\n", name);
     std::exit(1);
-}
-
-// Reads the header into HDR; returns how many bytes arrived (fewer at the end of the file), or
-// -1 when the read failed.
-long readHeader(int fd) {
-    std::size_t got = 0;
-    while (got < sizeof HDR) {
-        ssize_t n = ::pread(fd, HDR + got, sizeof HDR - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<long>(got);
 }
 
 void usage(const char* self) {
@@ -217,24 +199,19 @@ int run(int argc, char** argv) {
     unsigned long long fullsize = 0;
     for (; current; current = current->next) {
         // The name is the search's own, as stored on the disk, so it needs no DOS mapping; the
-        // file is then used by its descriptor alone, which keeps the work per cartridge at the
-        // four system calls it needs. Non-blocking: should something other than a regular file
-        // have taken the name since the search, reading it fails instead of waiting.
-        int s = ::open(current->gameName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (s < 0) systemError("fopen");
-        // The size is where the end of the open file lies: cheaper to ask than its whole
-        // status record, and the reads that follow say where they start.
-        long long size = ::lseek(s, 0, SEEK_END);
-        if (size < 0) systemError("fstat");
-        long got = readHeader(s);
-        if (got < 0) systemError("fread");
-        if (got != static_cast<long>(sizeof HDR)) shortCartridge(current->gameName);
+        // read keeps the work per cartridge at the four system calls it needs.
+        dos::HeadRead head = dos::readHead(current->gameName, HDR, sizeof HDR);
+        using Failed = dos::HeadRead::Failed;
+        if (head.failed == Failed::open) systemError("fopen");
+        if (head.failed == Failed::size) systemError("fstat");
+        if (head.failed == Failed::read) systemError("fread");
+        if (head.got != sizeof HDR) shortCartridge(current->gameName);
+        long long size = head.size;
         const char* title = inventory::cartridgeTitle(HDR);
         char line[inventory::lineSize];
         std::size_t length = inventory::reportLine(line, current->gameName, size, title);
         if (!fp.write(std::string_view(line, length))) reportError(reportName);
         fullsize += static_cast<unsigned long long>(size);
-        ::close(s);
         spinner();
     }
 

@@ -25,7 +25,7 @@ namespace {
 
 long skippedLongNames = 0;
 
-gbfile* readgame(const std::string& name) {
+gbfile* readgame(const std::string& name, const CfgScan& cfg) {
     gbfile* game = newgbfile();
     game->next = nullptr;
     game->prev = nullptr;
@@ -35,7 +35,7 @@ gbfile* readgame(const std::string& name) {
         game->genieCode[i].clear();
         game->genieActive[i] = 0;
     }
-    getdiz(game);
+    getdiz(game, cfg);
     Text<20> message("Read ");
     message += game->gameName;
     abox(message);
@@ -63,8 +63,7 @@ void claimexactnames(const std::vector<std::string>& names) {
     std::unordered_map<std::string, std::vector<std::string>> byFolded;
     for (const std::string& name : names)
         for (std::string_view ext : {"dat", "diz"}) {
-            Text<120> derived(gamePath);
-            derived += newname(name, ext);
+            Text<120> derived = gamefile(name, ext);
             std::string key = derived.str();
             for (char& c : key) c = static_cast<char>(lowcase(c));
             byFolded[key].push_back(derived.str());
@@ -101,10 +100,12 @@ int16_t getgames() {
     std::vector<std::string> names = dos::findFiles(pattern, &skippedLongNames);
     std::vector<std::string> unlisted = listable(names);
     claimexactnames(names);
+    // Read once for the whole scan; without a cartridge it is not read at all.
+    CfgScan cfg;
     beginscan();
-    for (const std::string& name : names) games.push_back(readgame(name));
-    keepsections(unlisted);
-    endscan();
+    if (!names.empty()) loadscan(cfg);
+    for (const std::string& name : names) games.push_back(readgame(name, cfg));
+    keepsections(cfg, unlisted);
     linkgames(games);
     return static_cast<int16_t>(games.size());
 }

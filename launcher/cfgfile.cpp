@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr std::string_view cfgName = "zuxl.cfg";
-constexpr std::string_view codesLine = "!GG codes";
-constexpr std::string_view endLine = "**";
 constexpr std::size_t dizWidth = 57;
 constexpr std::size_t codeWidth = 11;
 constexpr std::size_t codeDizWidth = 33;
@@ -26,14 +23,6 @@ bool isspace6(int c) {
 bool startsSection(std::string_view line) {
     return !line.empty() && line[0] == '*';
 }
-
-// A text file read line by line. Besides CR LF, which the text mode reads as a line feed, a
-// lone CR and CR CR LF (what a second conversion of the line ends gives) end a line: a file
-// that went through either keeps its sections.
-struct LineReader {
-    dos::InFile fp;
-    bool afterCR = false;  // the last line ended at a CR, so a line feed next is part of its end
-};
 
 // One line of at most 79 characters, as an 80-byte line buffer takes it: the rest of a longer
 // line arrives as the next line. The line end stays on, as a line feed; callers strip it.
@@ -51,13 +40,6 @@ bool readraw(LineReader& in, char (&buf)[80]) {
     }
     buf[n] = '\0';
     return n > 0;
-}
-
-bool readline(LineReader& in, Text<80>& line) {
-    char buf[80];
-    if (!readraw(in, buf)) return false;
-    line = stripstring(buf);
-    return true;
 }
 
 // The launcher file read into memory, taken piece by piece as readline takes it from the file.
@@ -131,7 +113,7 @@ void splitcode(std::string_view line, gbfile* game, int slot) {
 // Reads up to ten code lines after "!GG codes". Returns false at end of file; otherwise line
 // holds the next line not yet looked at (the section or end line that stopped the codes).
 template <class Source>
-bool readcodes(Source& fp, Text<80>& line, gbfile* game) {
+bool codesfrom(Source& fp, Text<80>& line, gbfile* game) {
     for (int slot = 0; slot < 10; ++slot) {
         if (!readline(fp, line)) return false;
         if (startsSection(line)) return true;
@@ -151,7 +133,7 @@ std::string_view dizfromfile(std::string_view text) {
 
 // line is the first line after the section line and is not "!GG codes".
 template <class Source>
-void readdescription(Source& fp, Text<80>& line, gbfile* game) {
+void descriptionfrom(Source& fp, Text<80>& line, gbfile* game) {
     for (int slot = 0; slot < 4; ++slot) {
         if (line == codesLine || startsSection(line)) break;
         game->gameDiz[slot] = dizfromfile(line.view());
@@ -160,7 +142,7 @@ void readdescription(Source& fp, Text<80>& line, gbfile* game) {
     // Lines beyond the fourth are passed over, so codes further down the section still load.
     while (!(line == codesLine) && !startsSection(line))
         if (!readline(fp, line)) return;
-    if (line == codesLine) readcodes(fp, line, game);
+    if (line == codesLine) codesfrom(fp, line, game);
 }
 
 // The bytes the reader would not give back: a line feed or a carriage return would split the
@@ -228,8 +210,7 @@ bool writecfg(dos::OutFile& fp) {
 std::vector<std::string> importedDiz;
 
 void importdiz(gbfile* game) {
-    Text<120> name(gamePath);
-    name += newname(game->gameName, "diz");
+    Text<120> name = gamefile(game->gameName, "diz");
     LineReader in;
     if (!in.fp.open(name, true)) return;
     for (int slot = 0; slot < 4; ++slot) {
@@ -241,13 +222,29 @@ void importdiz(gbfile* game) {
     importedDiz.push_back(dos::hostPath(name));
 }
 
-// Failures to delete are ignored: the text is safe in the launcher file either way.
+// Failures to delete are ignored: the text is safe in the launcher file either way, and a
+// description file left behind is only imported again by a game without a description.
 void deleteimported() {
-    for (const std::string& path : importedDiz) dos::removeFile(path);
+    for (const std::string& path : importedDiz) (void)dos::removeFile(path);
     importedDiz.clear();
 }
 
 }  // namespace
+
+bool readline(LineReader& in, Text<80>& line) {
+    char buf[80];
+    if (!readraw(in, buf)) return false;
+    line = stripstring(buf);
+    return true;
+}
+
+bool readcodes(LineReader& fp, Text<80>& line, gbfile* game) {
+    return codesfrom(fp, line, game);
+}
+
+void readdescription(LineReader& fp, Text<80>& line, gbfile* game) {
+    descriptionfrom(fp, line, game);
+}
 
 void getcfg() {
     dos::removeStaleTemps(cfgName);
@@ -270,36 +267,10 @@ void getcfg() {
 // The game's section line as the reader sees it: the reader drops 0xFF from every line, so a
 // name that holds the byte must be compared without it, or its section would never be found
 // again and would vanish at the next exit.
-static Text<80> sectionline(const gbfile* gbGame) {
+Text<80> sectionline(const gbfile* gbGame) {
     Text<80> section("*");
     section += stripstring(gbGame->gameName);
     return section;
-}
-
-bool scandiz(gbfile* gbGame) {
-    LineReader fp;
-    if (!fp.fp.open(cfgName, true)) fatalExit("Error opening ZUXL.CFG file!!");
-    Text<80> section = sectionline(gbGame);
-    bool dizFound = false;
-    Text<80> line;
-    bool more = readline(fp, line);
-    while (more && !(line == endLine)) {
-        if (line.view() != section.view()) {
-            more = readline(fp, line);
-            continue;
-        }
-        if (!readline(fp, line)) break;
-        if (line == codesLine) {
-            // A section that starts with its codes has no description; the scan goes on.
-            more = readcodes(fp, line, gbGame);
-            continue;
-        }
-        dizFound = true;
-        readdescription(fp, line, gbGame);
-        break;
-    }
-    fp.fp.close();
-    return dizFound;
 }
 
 bool loadcfgscan(CfgScan& cfg) {
@@ -336,9 +307,10 @@ auto sectionsof(const CfgScan& cfg, std::string_view section) {
 
 }  // namespace
 
-// The scan of scandiz, stepping from one of the game's section lines to the next instead of
-// through every line: the lines between are neither the section line nor the end line (the
-// first "**" stands after every indexed position), so the full scan would pass them over.
+// The scan from the first line, stepping from one of the game's section lines to the next
+// instead of through every line: the lines between are neither the section line nor the end
+// line (the first "**" stands after every indexed position), so the full scan would pass them
+// over.
 bool lookupdiz(const CfgScan& cfg, gbfile* gbGame) {
     Text<80> section = sectionline(gbGame);
     auto [from, to] = sectionsof(cfg, section.view());
@@ -350,25 +322,16 @@ bool lookupdiz(const CfgScan& cfg, gbfile* gbGame) {
         if (line == codesLine) {
             // No section line lies among the codes (they end at a line that begins with "*"),
             // so the scan goes on at the next one.
-            readcodes(src, line, gbGame);
+            codesfrom(src, line, gbGame);
             continue;
         }
-        readdescription(src, line, gbGame);
+        descriptionfrom(src, line, gbGame);
         return true;
     }
     return false;
 }
 
 namespace {
-
-// The launcher file of the directory scan under way; loaded at its first use.
-struct ActiveScan {
-    bool active = false;
-    bool loaded = false;
-    CfgScan cfg;
-};
-
-ActiveScan scanning;
 
 // A file whose lines begin with "*" (the end line aside) although the reader found no
 // section in it has line ends or bytes the reader does not know; rewritten from what was
@@ -388,41 +351,37 @@ bool hasunreadsections() {
     }
 }
 
-void loadscan() {
-    bool opened = false;
-    try {
-        opened = loadcfgscan(scanning.cfg);
-    } catch (const std::bad_alloc&) {
-        scanning = ActiveScan{};
-        fatalExit("ZUXL: Not enough memory to read ZUXL.CFG!");
-    }
-    if (!opened) fatalExit("Error opening ZUXL.CFG file!!");
-    scanning.loaded = true;
-    saveplan.keepFile = scanning.cfg.sections.empty() && hasunreadsections();
-}
-
 }  // namespace
 
 void beginscan() {
-    scanning = ActiveScan{};
-    scanning.active = true;
     saveplan = SavePlan{};
     importedDiz.clear();
 }
 
-void keepsections(const std::vector<std::string>& names) {
+void loadscan(CfgScan& cfg) {
+    bool opened = false;
+    try {
+        opened = loadcfgscan(cfg);
+    } catch (const std::bad_alloc&) {
+        cfg = CfgScan{};
+        fatalExit("ZUXL: Not enough memory to read ZUXL.CFG!");
+    }
+    if (!opened) fatalExit("Error opening ZUXL.CFG file!!");
+    saveplan.keepFile = cfg.sections.empty() && hasunreadsections();
+}
+
+void keepsections(const CfgScan& cfg, const std::vector<std::string>& names) {
     if (names.empty()) return;
     try {
-        if (!scanning.loaded) loadscan();
         for (const std::string& name : names) {
             gbfile game{};
             game.gameName = name;
             Text<80> section = sectionline(&game);
-            auto [from, to] = sectionsof(scanning.cfg, section.view());
+            auto [from, to] = sectionsof(cfg, section.view());
             for (auto at = from; at != to; ++at) {
                 // The section is its line and the lines after it up to the next one that
                 // begins with "*", which every reading stops at.
-                PieceReader src{scanning.cfg.text, *at};
+                PieceReader src{cfg.text, *at};
                 Text<80> line;
                 for (bool more = readline(src, line); more;) {
                     saveplan.keptSections += line.view();
@@ -436,20 +395,9 @@ void keepsections(const std::vector<std::string>& names) {
     }
 }
 
-void endscan() {
-    scanning = ActiveScan{};
-}
-
-void getdiz(gbfile* gbGame) {
+void getdiz(gbfile* gbGame, const CfgScan& cfg) {
     for (auto& line : gbGame->gameDiz) line.clear();
-    bool dizFound = false;
-    if (scanning.active) {
-        if (!scanning.loaded) loadscan();
-        dizFound = lookupdiz(scanning.cfg, gbGame);
-    } else {
-        dizFound = scandiz(gbGame);
-    }
-    if (!dizFound) importdiz(gbGame);
+    if (!lookupdiz(cfg, gbGame)) importdiz(gbGame);
 }
 
 void savediz() {

@@ -1,17 +1,22 @@
-// Reading the game sections of the launcher file, two ways with one result. scandiz reads
-// zuxl.cfg from its first line for the one game, as getdiz once did for every cartridge (and
-// still does outside a directory scan); it is the measure of the fast path. A CfgScan reads
-// the file once, as the line reader gives it (79-character pieces), and finds each game's
-// section through an index; getgames uses one for the whole directory scan, so start-up grows
-// with the number of games, not with its square.
+// Reading the game sections of the launcher file. getgames reads zuxl.cfg once into a CfgScan,
+// as the line reader gives it (79-character pieces), and finds each game's section through an
+// index, so start-up grows with the number of games, not with its square. The scan from the
+// first line that every game once made is the measure of that index; it lives with the tests
+// and is made of the readings declared at the end.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "dos/files.h"
 #include "launcher/text.h"
 #include "launcher/zuxl.h"
+
+inline constexpr std::string_view cfgName = "zuxl.cfg";
+inline constexpr std::string_view codesLine = "!GG codes";
+inline constexpr std::string_view endLine = "**";
 
 struct CfgScan {
     // The pieces, stripped as the scan reads them, each followed by a line feed (which no
@@ -22,22 +27,41 @@ struct CfgScan {
     std::vector<std::size_t> sections;
 };
 
-// Reads zuxl.cfg from its first line and loads gbGame's section into its description lines
-// and codes (the lines must be cleared before). True when a section with a description was
-// found; false tells the caller to import the description file. Ends the program when the
-// file cannot be opened.
-bool scandiz(gbfile* gbGame);
 // Reads zuxl.cfg into cfg; false when it cannot be opened. Throws std::bad_alloc when memory
 // runs out.
 bool loadcfgscan(CfgScan& cfg);
-// What scandiz gives for gbGame, from the file read into cfg.
+// Loads gbGame's section from the file read into cfg into its description lines and codes
+// (the lines must be cleared before). True when a section with a description was found; false
+// tells the caller to import the description file.
 bool lookupdiz(const CfgScan& cfg, gbfile* gbGame);
 
-// getgames brackets its scan with these: in between, getdiz reads the file once, at its first
-// call, and serves every game from memory; afterwards nothing of it is kept, so the next start
-// reads the file afresh.
+// A directory scan: beginscan forgets what the last one noted for savediz; loadscan reads the
+// file for getdiz (ending the program when it cannot be read, or memory runs out) and notes
+// whether savediz must leave the file as it is. Nothing of the file is kept after the scan, so
+// the next start reads it afresh.
 void beginscan();
-void endscan();
-// Keeps the sections of these cartridges, found in the folder but not listed, as the scan's
-// file has them, so that savediz writes them back unchanged. Called between the two above.
-void keepsections(const std::vector<std::string>& names);
+void loadscan(CfgScan& cfg);
+// Keeps the sections of these cartridges, found in the folder but not listed, as cfg has
+// them, so that savediz writes them back unchanged.
+void keepsections(const CfgScan& cfg, const std::vector<std::string>& names);
+
+// ---- the readings every scan is made of, over the file itself ----
+
+// A text file read line by line. Besides CR LF, which the text mode reads as a line feed, a
+// lone CR and CR CR LF (what a second conversion of the line ends gives) end a line: a file
+// that went through either keeps its sections.
+struct LineReader {
+    dos::InFile fp;
+    bool afterCR = false;  // the last line ended at a CR, so a line feed next is part of its end
+};
+// The next line, cut at 79 characters as an 80-byte line buffer takes it (the rest arrives as
+// the next line), stripped of its line end; false at end of file.
+bool readline(LineReader& in, Text<80>& line);
+// The game's section line as the reader sees it.
+Text<80> sectionline(const gbfile* gbGame);
+// Reads up to ten code lines after "!GG codes". False at end of file; otherwise line holds
+// the next line not yet looked at (the section or end line that stopped the codes).
+bool readcodes(LineReader& fp, Text<80>& line, gbfile* game);
+// line is the first line after the section line and is not "!GG codes": reads the
+// description lines and the codes that follow them.
+void readdescription(LineReader& fp, Text<80>& line, gbfile* game);

@@ -15,8 +15,7 @@ namespace {
 // What follows the program's name: the launcher's arguments, then the cartridge.
 Text<400> commandTail() {
     Text<400> tail = exePass;
-    tail += gamePath;
-    tail += current->gameName;
+    tail += gamefile(current->gameName);
     return tail;
 }
 

@@ -84,6 +84,14 @@ void refuseRun(std::string_view why, std::string_view name) {
     alertbox({why, second});
 }
 
+// The record only sharpens the recovery after a run that never finished (the generated file
+// by its identity, the user's file under its own spelling); without one the recovery still
+// puts the user's file back. A record that cannot be written therefore never stops a run, nor
+// does a lock that could not be taken, which leaves nothing to write the record to.
+void keeprecord() {
+    (void)runLock.setRecord(recordText(running));
+}
+
 }  // namespace
 
 void recoverOptionFile() {
@@ -112,7 +120,7 @@ bool beginrun(std::string_view cfgName, std::string_view backupName) {
         return false;
     }
     // The record exists before anything is moved, so that a start after a crash finds it.
-    runLock.setRecord(recordText(running));
+    keeprecord();
     if (dos::fileId(cfgName).known) {
         if (!dos::fileId(backupName).known) {
             std::string home = dos::hostPath(cfgName);
@@ -122,7 +130,7 @@ bool beginrun(std::string_view cfgName, std::string_view backupName) {
                 return false;
             }
             running.userFile = home;
-            runLock.setRecord(recordText(running));
+            keeprecord();
         } else if (!dos::isRegular(backupName)) {
             // Something that is no backup holds the backup's name: the user's file could not
             // go aside, and the generated file would take its place.
@@ -139,7 +147,7 @@ bool beginrun(std::string_view cfgName, std::string_view backupName) {
 
 void notegenerated(std::string_view cfgName) {
     running.generated = dos::fileId(cfgName);
-    runLock.setRecord(recordText(running));
+    keeprecord();
 }
 
 void endrun(std::string_view cfgName, std::string_view backupName) {

@@ -33,9 +33,7 @@ std::vector<std::string> passWords() {
 
 // The current game's cartridge as a host path.
 std::string cartridgePath() {
-    Text<96> cartridge = gamePath;
-    cartridge += current->gameName;
-    return dos::hostPath(cartridge);
+    return dos::hostPath(gamefile(current->gameName));
 }
 
 // The emulator's arguments: the launcher's own (the words of exePass), then the cartridge.
@@ -84,7 +82,7 @@ void runWithOptionFile(bool dosProgram) {
 
     if (!beginrun(cfgName, backupName)) return;
     abox("Saving config...");
-    SaveResult saved = savecfg(cfgName, 1);
+    SaveResult saved = savecfg(cfgName, withCodes);
     if (!saved.ok) {
         endrun(cfgName, backupName);
         writefailed(cfgName, saved.reason, "The game was not run.");

@@ -25,6 +25,16 @@ Text<120> newname(std::string_view fileName, std::string_view newExt) {
     return result;
 }
 
+Text<120> gamefile(std::string_view gameName, std::string_view ext) {
+    // gamePath holds at most 79 characters and a cartridge name 12, so the name always fits.
+    Text<120> name(gamePath);
+    if (ext.empty())
+        name += gameName;
+    else
+        name += newname(gameName, ext);
+    return name;
+}
+
 int16_t fileExists(std::string_view filename) {
     return dos::exists(filename) ? 1 : 0;
 }

@@ -68,8 +68,8 @@ int zuxlMain(int argc, char** argv) {
     if (mouseButtons) releasewait();
     underTitle.restore();
     current = first->next != nullptr ? first->next : first;
-    filldefault(0);
-    filldefault(1);
+    filldefault(defaultsOnly);
+    filldefault(gameOptions);
     mainmenu();
     if (mouseButtons) ShowMouseCursor();
     int16_t curpos = updateMenu(0, numofgames, 0);

@@ -64,6 +64,10 @@ Text<256> stripstring(std::string_view astring);
 // fileName up to its first dot, a dot, and the first three characters of newExt; a name
 // without a dot gets the dot and the extension appended.
 Text<120> newname(std::string_view fileName, std::string_view newExt);
+// A cartridge's own file in the cartridge folder: gamePath followed by gameName, with its
+// extension swapped for ext (as newname does) when ext is given. Every name derived from a
+// cartridge is built here, so that the one read and the one written cannot drift apart.
+Text<120> gamefile(std::string_view gameName, std::string_view ext = {});
 // 1 when a file, a directory or a link (dangling or not) of that DOS name exists, else 0.
 int16_t fileExists(std::string_view filename);
 
@@ -109,6 +113,8 @@ void buildExePass(int argc, char** argv);
 // Game catalogue.
 // A new zeroed game record; ends the program when memory runs out.
 gbfile* newgbfile();
+// Builds the list behind the head `first` from the cartridges (*.gb) under gamePath, each
+// loaded from the launcher file, which is read once for the whole scan; returns how many.
 int16_t getgames();
 // How many cartridges the last getgames left out for names that are not DOS names.
 long longnames();
@@ -120,8 +126,15 @@ void stepForward(int n, int16_t& curgame);
 void stepBack(int n, int16_t& curgame);
 
 // Launcher file.
+struct CfgScan;
+// Reads the head of zuxl.cfg into exeName and gamePath; creates the file with its defaults
+// when it is missing, and ends the program when that fails.
 void getcfg();
-void getdiz(gbfile* gbGame);
+// Fills a new game's description lines and codes from its section in the launcher file read
+// into cfg (by getgames); without a section with a description, imports its description file.
+void getdiz(gbfile* gbGame, const CfgScan& cfg);
+// Rewrites zuxl.cfg from exeName, gamePath and the game list (not at all without a game);
+// ends the program when it cannot be written.
 void savediz();
 
 // Option files.
@@ -129,15 +142,23 @@ namespace dos {
 class InFile;
 }
 Text<80> getoption(dos::InFile& fp);
+// What filldefault fills mainset from, besides the emulator's defaults.
+constexpr int16_t defaultsOnly = 0;  // the emulator's defaults alone
+constexpr int16_t gameOptions = 1;   // the current game's option file over them, when it has one
+// Rebuilds cfgdef (built-in defaults, then the emulator's option file), then makes mainset a
+// copy of it; with any type but defaultsOnly the current game's option file is applied over.
 void filldefault(int16_t type);
 // What writing a file came to: ok, or the reason it could not be written.
 struct SaveResult {
     bool ok = true;
     std::string reason;
 };
-// Writes mainset (and with type 1 the current game's active codes) as the option file
-// fileName; on failure the old file stays as it was and the result says why.
-SaveResult savecfg(std::string_view fileName, int16_t type);
+// What savecfg writes besides mainset.
+constexpr int16_t withoutCodes = 0;  // a game's option file
+constexpr int16_t withCodes = 1;     // the emulator's: the current game's active codes too
+// Writes mainset (and with type withCodes the current game's active codes) as the option
+// file fileName; on failure the old file stays as it was and the result says why.
+[[nodiscard]] SaveResult savecfg(std::string_view fileName, int16_t type);
 // The box for a file that could not be written: its name, the reason (the system's text) and
 // what was therefore not done; waits for a key or a click.
 void writefailed(std::string_view fileName, std::string_view reason, std::string_view notDone);
@@ -148,7 +169,7 @@ void recoverOptionFile();
 // The guard of the user's option file around a run, under a lock held from beginrun to
 // endrun. beginrun sets the user's file aside; false (after telling the user why) when the
 // run must not go on: another launcher's run holds the lock, or the file cannot go aside.
-bool beginrun(std::string_view cfgName, std::string_view backupName);
+[[nodiscard]] bool beginrun(std::string_view cfgName, std::string_view backupName);
 // Notes the generated option file just written, the one file endrun may delete.
 void notegenerated(std::string_view cfgName);
 // Deletes the generated file and puts the user's file back under its own name.
@@ -163,5 +184,7 @@ void mainloop(int16_t numofgames, int16_t curpos);
 // Game submenu and Game Genie code menu.
 void submenu();
 void updatesub();
+// The Game Genie code menu of the current game; 1 when it ran the game (the submenu then
+// closes too), 0 when it was left without a run.
 int16_t geniemenu();
 void updategenie();

@@ -2,8 +2,7 @@
 # The layering rule: the programs' own code reaches the system and the terminal only through
 # dos/, the platform layer. Lists every line under launcher/, inventory/ and alias/ that
 # includes a POSIX, Linux or ncurses header, as file:line: text, and fails if there is one.
-# Usage: check_layers.sh [folder]: the repository by default; another folder is checked without
-# the repository's allowed lines.
+# Usage: check_layers.sh [folder]: the repository by default.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-$here}
@@ -12,12 +11,6 @@ cd "$root"
 # Lines allowed for now, as file:text, each until its calls have moved into dos/. One that no
 # longer occurs fails the check as well, so that an exception goes with its reason.
 allowed=()
-if [ "$(pwd)" = "$here" ]; then
-    allowed=(
-        'inventory/zuxinv.cpp:#include <fcntl.h>'
-        'inventory/zuxinv.cpp:#include <unistd.h>'
-    )
-fi
 
 # The platform's headers: POSIX beyond ISO C, with <signal.h> and <csignal> too (signals are
 # the platform layer's, though ISO C has them), the kernel's and glibc's own folders, and those

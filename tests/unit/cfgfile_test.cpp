@@ -260,7 +260,8 @@ TEST_F(LauncherFileDeathTest, FailuresEndWithTheirMessageAndStatus1) {
     EXPECT_EXIT((stdoutToStderr(), savediz()), testing::ExitedWithCode(1),
                 "Error writing to ZUXL.CFG file!");
     fs::remove("zuxl.cfg");
-    EXPECT_EXIT((stdoutToStderr(), getdiz(game("A.GB"))), testing::ExitedWithCode(1),
+    writeFile("A.GB", "cart");
+    EXPECT_EXIT((stdoutToStderr(), getgames()), testing::ExitedWithCode(1),
                 "Error opening ZUXL.CFG file!!");
 }
 
@@ -361,7 +362,7 @@ TEST_F(LauncherFile, GamesNamedAlikeButForCaseReachOnlyTheirOwnFiles) {
     }
     current = game("A.GB");
     mainset.vperiod = "123";
-    savecfg(gamePath.str() + newname(current->gameName, "dat").str(), 0);
+    ASSERT_TRUE(savecfg(gamePath.str() + newname(current->gameName, "dat").str(), 0).ok);
     EXPECT_EQ(readFile("A.dat"), "-vp 123\r\n");
     EXPECT_EQ(readFile("a.dat"), "-vp 500\r\n");
     dos::setExactNames({});

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -188,3 +189,41 @@ TEST_F(DosFiles, ADirectoryOrAMissingFileCannotBeOpenedForReading) {
 }
 
 }  // namespace
+
+// The header read of the inventory: every way it can fail says which step failed and leaves
+// the system's reason for it in errno (the close afterwards must not replace it), and a short
+// file gives what it has.
+TEST_F(DosFiles, HeaderReadSaysWhichStepFailedAndWhy) {
+    writeFile("FULL.GB", std::string(400, 'h'));
+    writeFile("SHORT.GB", "tiny");
+    fs::create_directory("DIR.GB");
+    ASSERT_EQ(::mkfifo("PIPE.GB", 0600), 0);
+    using Failed = dos::HeadRead::Failed;
+    struct Case {
+        const char* name;
+        Failed failed;
+        int error;       // errno after a failure
+        long long size;  // when nothing failed
+        std::size_t got;
+    } cases[] = {
+        {"FULL.GB", Failed::none, 0, 400, 336},
+        {"SHORT.GB", Failed::none, 0, 4, 4},
+        {"MISSING.GB", Failed::open, ENOENT, 0, 0},
+        {"full.gb", Failed::open, ENOENT, 0, 0},  // the stored name, never a DOS mapping
+        {"PIPE.GB", Failed::size, ESPIPE, 0, 0},  // and no wait for a writer
+        {"DIR.GB", Failed::read, EISDIR, 0, 0},
+    };
+    for (const Case& c : cases) {
+        unsigned char hdr[336] = {};
+        errno = 0;
+        dos::HeadRead head = dos::readHead(c.name, hdr, sizeof hdr);
+        int error = errno;
+        EXPECT_EQ(head.failed, c.failed) << c.name;
+        if (c.failed == Failed::none) {
+            EXPECT_EQ(head.size, c.size) << c.name;
+        } else {
+            EXPECT_EQ(error, c.error) << c.name;
+        }
+        EXPECT_EQ(head.got, c.got) << c.name;
+    }
+}

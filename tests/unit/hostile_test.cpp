@@ -124,7 +124,7 @@ TEST_F(Hostile, DescriptionsCodesAndOptionsOfSuchNamesSurviveARestart) {
         g->genieCode[0] = "ABC-DEF";
         current = g;
         mainset.vperiod = "123";
-        savecfg(gamePath.str() + newname(g->gameName, "dat").str(), 0);
+        ASSERT_TRUE(savecfg(gamePath.str() + newname(g->gameName, "dat").str(), 0).ok);
     }
     savediz();
 
@@ -268,10 +268,10 @@ TEST_F(Hostile, OptionFilesOfAnyBytesLoadWithinTheirFields) {
         }
         // What was read is written so that it reads back the same: a second write gives the
         // same file.
-        savecfg("A.dat", 0);
+        ASSERT_TRUE(savecfg("A.dat", 0).ok);
         const std::string written = readFile("A.dat");
         filldefault(1);
-        savecfg("A.dat", 0);
+        ASSERT_TRUE(savecfg("A.dat", 0).ok);
         EXPECT_EQ(readFile("A.dat"), written);
     }
 }

@@ -134,7 +134,7 @@ TEST_F(OptionFiles, WriterLeavesOutDefaultsAndLowerCasesColours) {
     fs::create_directory("GAMES");
     current = addGame("GAME.GB");
     mainset = builtin;
-    savecfg("GAMES\\GAME.dat", 0);
+    ASSERT_TRUE(savecfg("GAMES\\GAME.dat", 0).ok);
     EXPECT_EQ(readFile("GAMES/GAME.dat"), "");
 
     settings& s = mainset;
@@ -151,7 +151,7 @@ TEST_F(OptionFiles, WriterLeavesOutDefaultsAndLowerCasesColours) {
     current->genieActive[5] = 1;
     current->genieCode[7] = "OFF-OFF-OFF";
     settings written = mainset;
-    savecfg("ZUX-DOS.cfg", 1);
+    ASSERT_TRUE(savecfg("ZUX-DOS.cfg", 1).ok);
     EXPECT_EQ(readFile("ZUX-DOS.cfg"),
               crlf("-ifreq 0\n-vp \n-up 1\n-nodelay\n-nocrc\n-c0 red\n-c1 #00ff00\n-c3 black\n"
                    "-sc0 a\n-sc1 b\n-sc2 c\n-sc3 default\n-cs 1\n-scs 2\n-br -5\n-sbr 5\n"

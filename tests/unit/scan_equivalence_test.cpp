@@ -9,6 +9,7 @@
 
 #include "launcher/cfgscan.h"
 #include "launcher/zuxl.h"
+#include "tests/reference_scan.h"
 #include "tests/unit/launcher_fixture.h"
 
 using namespace launchertest;
@@ -29,7 +30,7 @@ std::string loaded(const gbfile& game, bool dizFound) {
 void expectSameScan(std::string_view name, const CfgScan& cfg, const std::string& file) {
     gbfile reference{}, fast{};
     reference.gameName = fast.gameName = name;
-    bool referenceFound = scandiz(&reference);
+    bool referenceFound = reference::scandiz(&reference);
     bool fastFound = lookupdiz(cfg, &fast);
     EXPECT_EQ(loaded(fast, fastFound), loaded(reference, referenceFound))
         << "game " << name << " in the launcher file:\n"

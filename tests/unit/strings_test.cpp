@@ -58,3 +58,22 @@ TEST_F(FileExists, FindsFilesAndFoldersInAnyLetterCase) {
     EXPECT_EQ(fileExists("MISSING.CFG"), 0);
     EXPECT_EQ(fileExists("GAMES\\MISSING.GB"), 0);
 }
+
+// The extension is swapped in the cartridge's name only: the folder prefix may hold dots of
+// its own (".\" is the default) and is kept whole, however long.
+TEST(Gamefile, PrefixesTheCartridgeFolderAndSwapsOnlyTheNamesExtension) {
+    struct Case {
+        std::string path, name, ext, out;
+    } cases[] = {
+        {".\\", "GAME.GB", "dat", ".\\GAME.dat"},
+        {".\\", "GAME.GB", "", ".\\GAME.GB"},
+        {"..\\V1.2\\", "TETRIS.GB", "diz", "..\\V1.2\\TETRIS.diz"},
+        {"CARTS", "A.GB", "DAT", "CARTSA.DAT"},  // a plain prefix, glued on
+        {std::string(79, 'p'), "ABCDEFGH.GB", "diz", std::string(79, 'p') + "ABCDEFGH.diz"},
+    };
+    for (const Case& c : cases) {
+        gamePath = c.path;
+        EXPECT_EQ(gamefile(c.name, c.ext).str(), c.out) << c.path << " " << c.name;
+    }
+    gamePath.clear();
+}

@@ -382,7 +382,7 @@ TEST_F(LinkedCatalogue, ALinkIsAGameOfItsOwnNameAndTheLongNameItsDescription) {
 
     current = first->next;
     mainset.volume = "3";
-    savecfg("GAMES\\TETRIS.DAT", 0);
+    ASSERT_TRUE(savecfg("GAMES\\TETRIS.DAT", 0).ok);
     savediz();
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("GAMES/TETRIS.DAT")));
     EXPECT_EQ(readFile("zuxl.cfg"),
