@@ -12,13 +12,10 @@
 
 namespace {
 
-constexpr std::size_t dizWidth = 57;
-constexpr std::size_t codeWidth = 11;
-constexpr std::size_t codeDizWidth = 33;
-
-bool isspace6(int c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+// The widths of zuxl.h, as the string lengths they are compared with here.
+constexpr std::size_t dizWidth = descriptionWidth;
+constexpr std::size_t codeWidth = genieCodeWidth;
+constexpr std::size_t codeDizWidth = genieDizWidth;
 
 bool startsSection(std::string_view line) {
     return !line.empty() && line[0] == '*';

@@ -112,7 +112,7 @@ void stepAndReload(bool forward, int n, MainState& st) {
         stepForward(n, st.curgame);
     else
         stepBack(n, st.curgame);
-    filldefault(1);
+    filldefault(gameOptions);
 }
 
 // The command of a left press: the first area that holds the pointer decides. The reference
@@ -202,7 +202,7 @@ void extendedCommand(int scanCode, MainState& st) {
 void command(int userinput, int scanCode, MainState& st) {
     switch (userinput) {
         case 'D':
-            filldefault(0);
+            filldefault(defaultsOnly);
             break;
         case 'X':
         case keycode::esc:

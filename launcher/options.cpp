@@ -76,10 +76,6 @@ constexpr bool labelsShowTheirKeys() {
 }
 static_assert(labelsShowTheirKeys());
 
-bool isspace6(int c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 settings builtinDefaults() {
     settings s{};
     setdefaults(s);
@@ -200,10 +196,8 @@ void filldefault(int16_t type) {
     // Every game's options are applied over the emulator's defaults, so nothing of the game
     // shown before carries over. The empty list head has no option file of its own.
     mainset = cfgdef;
-    if (type == 0 || current == nullptr || current->gameName.empty()) return;
-    Text<120> gameOptions(gamePath);
-    gameOptions += newname(current->gameName, "dat");
-    readoptionfile(gameOptions, mainset);
+    if (type == defaultsOnly || current == nullptr || current->gameName.empty()) return;
+    readoptionfile(gamefile(current->gameName, "dat"), mainset);
 }
 
 SaveResult savecfg(std::string_view fileName, int16_t type) {
@@ -212,7 +206,7 @@ SaveResult savecfg(std::string_view fileName, int16_t type) {
     bool ok = fp.create(fileName, true);
     if (ok) {
         ok = writeoptions(fp, mainset);
-        if (type == 1 && current != nullptr)
+        if (type == withCodes && current != nullptr)
             for (int slot = 0; slot < 10; ++slot)
                 if (current->genieActive[slot] == 1)
                     ok = fp.write("-cheat " + current->genieCode[slot].str() + "\n") && ok;

@@ -62,7 +62,7 @@ void saveGameConfig(std::string_view gbCfg) {
     SavedRect under(20, 7, 62, 11);  // the question and the message that follows it
     if (confirm("Save game config")) {
         // A folder or medium that cannot be written costs the save, never the session.
-        SaveResult saved = savecfg(gbCfg, 0);
+        SaveResult saved = savecfg(gbCfg, withoutCodes);
         if (saved.ok)
             filedone(newname(current->gameName, "DAT"));
         else
@@ -88,9 +88,7 @@ void updatesub() {
 }
 
 void submenu() {
-    // Room for the longest cartridge prefix and an 8.3 name.
-    Text<92> gbCfg = gamePath;
-    gbCfg += newname(current->gameName, "dat");
+    const Text<120> gbCfg = gamefile(current->gameName, "dat");
     int16_t doneFlag = 0;
 
     SavedRect underBox(6, 3, 70, 16);

@@ -78,6 +78,11 @@ constexpr int upcase(int c) {
 constexpr int lowcase(int c) {
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
+// The six whitespace characters of the file formats: tab, line feed, vertical tab, form feed,
+// carriage return and space.
+constexpr bool isspace6(int c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 template <std::size_t N>
 void upcase(Text<N>& field) {
     for (char* p = field.data(); *p; ++p) *p = static_cast<char>(upcase(*p));
