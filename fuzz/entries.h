@@ -13,7 +13,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "dos/console.h"
 #include "dos/files.h"
+#include "dos/virtual.h"
 #include "inventory/report.h"
 #include "launcher/cfgscan.h"
 #include "launcher/zuxl.h"
@@ -122,6 +124,13 @@ inline bool importsHere() {
     return std::filesystem::equivalent(diz.substr(0, slash + 1), ".", ec);
 }
 
+// savediz as at exit; a box it shows (a file it will not rewrite) gets its key.
+inline void saveAsAtExit() {
+    dos::virt::keys(" ");
+    savediz();
+    dos::flushKeys();
+}
+
 // The launcher file reader: the input is zuxl.cfg and also A.GB's description file. Both ways
 // of finding a section must agree; the head and the two games are read as at start-up,
 // written as at exit and read again, and what the first writing keeps, the second must write
@@ -137,7 +146,7 @@ inline std::string launcherFile(const std::uint8_t* data, std::size_t size) {
     std::string fault = compareScans();
     loadGames();
     if (fault.empty()) fault = checkLimits();
-    savediz();
+    saveAsAtExit();
     std::string written = readBytes("zuxl.cfg");
     // A description file that was not imported (its game had a section) would be at the next
     // start; that is new text, not a change of what was written.
@@ -149,7 +158,7 @@ inline std::string launcherFile(const std::uint8_t* data, std::size_t size) {
     getcfg();
     loadGames();
     if (fault.empty()) fault = checkLimits();
-    savediz();
+    saveAsAtExit();
     if (fault.empty() && importsHere() && readBytes("zuxl.cfg") != written)
         fault = "the launcher file changed when read back and written again";
     freeGames();
