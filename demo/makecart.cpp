@@ -21,10 +21,10 @@ std::vector<unsigned char> cartridge(const std::string& title, long kib) {
     rom[0x103] = 0x01;
     for (std::size_t i = 0; i < 16; ++i) rom[0x134 + i] = i < title.size() ? title[i] : 0;
     rom[0x144] = rom[0x145] = rom[0x146] = 0x00;  // no licensee, no Super Game Boy
-    rom[0x147] = 0x00;  // ROM only
-    rom[0x148] = 0x00;  // 32 KiB
-    rom[0x149] = 0x00;  // no RAM
-    rom[0x14A] = 0x01;  // not Japanese
+    rom[0x147] = 0x00;                            // ROM only
+    rom[0x148] = 0x00;                            // 32 KiB
+    rom[0x149] = 0x00;                            // no RAM
+    rom[0x14A] = 0x01;                            // not Japanese
     rom[0x14B] = 0x33;
     rom[0x14C] = 0x00;  // version
     unsigned char sum = 0;
@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
         while (std::getline(list, line)) {
             std::size_t blank = line.find(' ');
             if (line.empty() || line[0] == '#' || blank == std::string::npos) continue;
-            if (!write(std::string(argv[3]) + "/" + line.substr(0, blank), line.substr(blank + 1), 32))
+            if (!write(std::string(argv[3]) + "/" + line.substr(0, blank), line.substr(blank + 1),
+                       32))
                 return 1;
         }
         return 0;

@@ -62,9 +62,9 @@ const int parentIgnores[] = {SIGINT, SIGQUIT, SIGPIPE};
 
 // Ignores parentIgnores until restore(), keeping the actions that were there.
 class SignalsIgnored {
-public:
+   public:
     SignalsIgnored() {
-        struct sigaction ignore{};
+        struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
         for (std::size_t i = 0; i < std::size(parentIgnores); ++i)
@@ -75,7 +75,7 @@ public:
             ::sigaction(parentIgnores[i], &old_[i], nullptr);
     }
 
-private:
+   private:
     struct sigaction old_[std::size(parentIgnores)];
 };
 

@@ -37,7 +37,9 @@ Console con;
 
 constexpr int cellCount = screenWidth * screenHeight;
 
-void touch() { con.dirty = true; }
+void touch() {
+    con.dirty = true;
+}
 
 void presentIfDue() {
     if (!con.dirty || ++con.writesUnclocked < writesPerClockRead) return;
@@ -79,8 +81,12 @@ void clrscr() {
     touch();
 }
 
-void textattr(int attr) { con.attr = attr & 0xFF; }
-int currentAttr() { return con.attr; }
+void textattr(int attr) {
+    con.attr = attr & 0xFF;
+}
+int currentAttr() {
+    return con.attr;
+}
 
 void gotoxy(int col, int row) {
     if (!onScreen(col, row)) return;
@@ -88,13 +94,18 @@ void gotoxy(int col, int row) {
     if (con.cursorVisible) touch();
 }
 
-int wherex() { return con.pos % screenWidth + 1; }
-int wherey() { return con.pos / screenWidth + 1; }
+int wherex() {
+    return con.pos % screenWidth + 1;
+}
+int wherey() {
+    return con.pos / screenWidth + 1;
+}
 
 void cputs(std::string_view text) {
     for (char ch : text) {
         if (con.pos >= cellCount) break;
-        con.cells[con.pos++] = Cell{static_cast<unsigned char>(ch), static_cast<unsigned char>(con.attr)};
+        con.cells[con.pos++] =
+            Cell{static_cast<unsigned char>(ch), static_cast<unsigned char>(con.attr)};
     }
     if (con.pos >= cellCount) con.pos = cellCount - 1;
     touch();
@@ -149,7 +160,9 @@ void showTextCursor(bool visible) {
     touch();
 }
 
-const Screen& screen() { return con.cells; }
+const Screen& screen() {
+    return con.cells;
+}
 
 void present() {
     if (!con.dirty && !con.full) return;
@@ -159,7 +172,9 @@ void present() {
     con.lastFrame = Clock::now();
 }
 
-void markDirty() { con.dirty = true; }
+void markDirty() {
+    con.dirty = true;
+}
 
 void invalidateScreen() {
     con.full = true;
@@ -191,15 +206,21 @@ void flushKeys() {
     con.keys.clear();
 }
 
-bool hangupRequested() { return con.hangup; }
+bool hangupRequested() {
+    return con.hangup;
+}
 
-void queueKey(int byte) { con.keys.push_back(static_cast<unsigned char>(byte)); }
+void queueKey(int byte) {
+    con.keys.push_back(static_cast<unsigned char>(byte));
+}
 
 void queueExtendedKey(int scanCode) {
     con.keys.push_back(0);
     con.keys.push_back(static_cast<unsigned char>(scanCode));
 }
 
-void requestHangup() { con.hangup = true; }
+void requestHangup() {
+    con.hangup = true;
+}
 
 }  // namespace dos

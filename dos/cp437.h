@@ -10,7 +10,9 @@
 
 namespace dos {
 
-// Unicode look-alike of every CP437 byte; 0x00 shows as a blank.
+// Unicode look-alike of every CP437 byte; 0x00 shows as a blank. Sixteen a row, as the code
+// page's own table is laid out.
+// clang-format off
 inline constexpr std::array<char32_t, 256> cp437Glyphs = {
     U' ',    U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
     U'►',    U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
@@ -29,6 +31,7 @@ inline constexpr std::array<char32_t, 256> cp437Glyphs = {
     U'α',    U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
     U'≡',    U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
+// clang-format on
 
 // The CP437 byte for a Unicode character, or -1 when CP437 has none. ASCII maps to itself
 // (control codes included); graphic look-alikes of the control range map to their byte only

@@ -22,7 +22,9 @@
 namespace dos {
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool lexists(const std::string& path) {
     struct stat st;
@@ -48,7 +50,9 @@ std::map<std::pair<dev_t, ino_t>, Listing> listings;
 constexpr std::size_t listingsKept = 64;
 
 // Our own creates, renames and deletes do not wait for the time stamp.
-void forgetListings() { listings.clear(); }
+void forgetListings() {
+    listings.clear();
+}
 
 // A change made within the same tick of the file system's clock as the last one leaves the
 // time stamp as it was; a listing read before that tick is over could miss it, so it is not
@@ -120,7 +124,9 @@ bool isRegularFile(const std::string& path) {
 }
 
 // fsync, where a file written in place may be a device or a pipe that has nothing to sync.
-bool synced(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP; }
+bool synced(int fd) {
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+}
 
 std::string joinPath(const std::string& dir, std::string_view name) {
     if (dir.empty()) return std::string(name);
@@ -372,7 +378,9 @@ void removeStaleTemps(std::string_view dosName) {
 
 // ---- InFile ----
 
-InFile::~InFile() { close(); }
+InFile::~InFile() {
+    close();
+}
 
 bool InFile::open(std::string_view dosName, bool text) {
     close();

@@ -69,7 +69,7 @@ void removeStaleTemps(std::string_view dosName);
 // A file opened for reading. Text mode drops the carriage return of each CR LF pair and ends
 // the file at a Ctrl-Z, as DOS did; binary mode gives the bytes as they are.
 class InFile {
-public:
+   public:
     InFile() = default;
     InFile(const InFile&) = delete;
     InFile& operator=(const InFile&) = delete;
@@ -84,7 +84,7 @@ public:
     std::size_t read(void* dest, std::size_t n);
     void close();
 
-private:
+   private:
     std::FILE* fp_ = nullptr;
     bool text_ = false;
     bool ended_ = false;
@@ -96,7 +96,7 @@ private:
 // file stays untouched. Direct mode writes the file in place (a report that keeps what was
 // written when the program stops).
 class OutFile {
-public:
+   public:
     enum class Kind { replace, direct };
     OutFile() = default;
     OutFile(const OutFile&) = delete;
@@ -112,7 +112,7 @@ public:
     // Why the first step that failed did (the system's text, such as "Permission denied").
     std::string reason() const;
 
-private:
+   private:
     std::FILE* fp_ = nullptr;
     bool text_ = false;
     bool ok_ = true;

@@ -66,7 +66,9 @@ void query(MouseRegs& regs) {
 
 }  // namespace
 
-int mouseVector() { return installed() ? 0x33 : 0; }
+int mouseVector() {
+    return installed() ? 0x33 : 0;
+}
 
 void int33(MouseRegs& regs) {
     if (!installed()) return;
@@ -140,7 +142,9 @@ void mouseWheel(int notches) {
     drv.wheel = std::clamp(drv.wheel + notches, -100, 100);
 }
 
-void mouseDriverReset() { drv = Driver{}; }
+void mouseDriverReset() {
+    drv = Driver{};
+}
 
 void mouseReleaseAll() {
     for (int b = 0; b < 3; ++b) drv.down[b] = drv.latched[b] = false;

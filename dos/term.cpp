@@ -6,12 +6,12 @@
 // Functions only: ncurses' macros (getch, timeout …) would clash with the console's names.
 #define NCURSES_NOMACROS
 #include <curses.h>
-#include <term.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -284,7 +284,8 @@ void reenter() {
 // (an orphaned process group) the kernel drops the stop and we simply go on.
 void suspendSelf() {
     suspend();
-    struct sigaction stopDefault {}, ours {};
+    struct sigaction stopDefault {
+    }, ours{};
     stopDefault.sa_handler = SIG_DFL;
     sigemptyset(&stopDefault.sa_mask);
     ::sigaction(SIGTSTP, &stopDefault, &ours);

@@ -20,7 +20,9 @@ struct State {
 
 State st;
 
-void step(std::function<void()> f) { st.script.push_back(std::move(f)); }
+void step(std::function<void()> f) {
+    st.script.push_back(std::move(f));
+}
 
 }  // namespace
 
@@ -54,7 +56,9 @@ void mousePress(int col, int row, char button) {
     });
 }
 
-void mouseRelease(int col, int row) { mouseMove(col, row); }
+void mouseRelease(int col, int row) {
+    mouseMove(col, row);
+}
 
 void click(int col, int row, char button) {
     mousePress(col, row, button);
@@ -69,7 +73,9 @@ void hangup() {
     step([] { requestHangup(); });
 }
 
-int pending() { return static_cast<int>(st.script.size()); }
+int pending() {
+    return static_cast<int>(st.script.size());
+}
 
 std::string text(int col, int row, int length) {
     std::string cp;
@@ -77,13 +83,23 @@ std::string text(int col, int row, int length) {
     return cp437ToUtf8(cp);
 }
 
-std::string rowText(int row) { return text(1, row, screenWidth); }
+std::string rowText(int row) {
+    return text(1, row, screenWidth);
+}
 
-int attr(int col, int row) { return cellAt(col, row).attr; }
+int attr(int col, int row) {
+    return cellAt(col, row).attr;
+}
 
-int frames() { return st.frames; }
-int fullFrames() { return st.fullFrames; }
-int suspends() { return st.suspends; }
+int frames() {
+    return st.frames;
+}
+int fullFrames() {
+    return st.fullFrames;
+}
+int suspends() {
+    return st.suspends;
+}
 
 }  // namespace dos::virt
 
@@ -106,9 +122,15 @@ bool pump(int timeoutMs) {
     return true;
 }
 
-bool mouseAvailable() { return virt::st.mouse; }
+bool mouseAvailable() {
+    return virt::st.mouse;
+}
 
-void suspend() { ++virt::st.suspends; }
-void resume() { invalidateScreen(); }
+void suspend() {
+    ++virt::st.suspends;
+}
+void resume() {
+    invalidateScreen();
+}
 
 }  // namespace dos::backend

@@ -11,7 +11,8 @@
 namespace dos::virt {
 
 struct ScriptExhausted : std::runtime_error {
-    ScriptExhausted() : std::runtime_error("the test script ran out while the program waits for input") {}
+    ScriptExhausted()
+        : std::runtime_error("the test script ran out while the program waits for input") {}
 };
 
 // Starts afresh: empty script, no keys, released buttons, mouse present or not; then opens
@@ -19,13 +20,13 @@ struct ScriptExhausted : std::runtime_error {
 void reset(bool withMouse = true);
 
 // Script steps, taken one per wait of the program.
-void keys(std::string_view bytes);  // one step per byte, as typed
-void extendedKey(int scanCode);     // 0 and the scan code, one step
-void mouseMove(int col, int row);   // no button down
+void keys(std::string_view bytes);                     // one step per byte, as typed
+void extendedKey(int scanCode);                        // 0 and the scan code, one step
+void mouseMove(int col, int row);                      // no button down
 void mousePress(int col, int row, char button = 'L');  // 'L', 'C' or 'R'
 void mouseRelease(int col, int row);
 void click(int col, int row, char button = 'L');  // a press step, then a release step
-void wheel(int notches);  // negative away from the user, one step
+void wheel(int notches);                          // negative away from the user, one step
 void hangup();
 // Number of steps not yet taken.
 int pending();

@@ -1,3 +1,5 @@
 #include "launcher/zuxl.h"
 
-int main(int argc, char** argv) { return zuxlMain(argc, argv); }
+int main(int argc, char** argv) {
+    return zuxlMain(argc, argv);
+}

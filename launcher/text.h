@@ -12,7 +12,7 @@ template <std::size_t N>
 class Text {
     static_assert(N >= 1);
 
-public:
+   public:
     static constexpr std::size_t capacity = N - 1;
 
     Text() = default;
@@ -58,6 +58,6 @@ public:
 
     friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
 
-private:
+   private:
     char text_[N] = {};
 };

@@ -88,7 +88,9 @@ TEST_F(ZuxlCommandLine, HelpAndVersionAloneAreAnsweredWithoutATerminalOrAFile) {
         int status;
         std::vector<std::string> outHas;  // empty: nothing on standard output
     } rows[] = {
-        {{"--help"}, 0, {"Usage: zuxl", "Ctrl-Z", "PgUp", "zuxl.cfg", "ZUXL_DOSBOX", "ZUXL_DRIVE_"}},
+        {{"--help"},
+         0,
+         {"Usage: zuxl", "Ctrl-Z", "PgUp", "zuxl.cfg", "ZUXL_DOSBOX", "ZUXL_DRIVE_"}},
         {{"--version"}, 0, {std::string("zuxl (ZUX Launcher) ") + ZUX_VERSION + "\n"}},
         // Not the launcher's own: they are the emulator's, so the launcher goes on to start,
         // which it cannot do here.
@@ -117,7 +119,8 @@ TEST_F(ZuxlCommandLine, TerminalsThatCannotShowTheScreenAreRefusedBeforeAnyFile)
     fs::path terminfo = outside() / "terminfo";
     std::ofstream(outside() / "nocup.src") << "nocup|no cursor addressing,\n\tcols#80, lines#24, "
                                               "clear=\\E[H\\E[2J, bel=^G,\n";
-    std::string tic = "tic -o '" + terminfo.string() + "' '" + (outside() / "nocup.src").string() + "'";
+    std::string tic =
+        "tic -o '" + terminfo.string() + "' '" + (outside() / "nocup.src").string() + "'";
     ASSERT_EQ(std::system(tic.c_str()), 0) << tic;
     struct Row {
         std::vector<std::string> env;

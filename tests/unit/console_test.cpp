@@ -1,8 +1,9 @@
+#include "dos/console.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "dos/console.h"
 #include "dos/cp437.h"
 #include "dos/mouse.h"
 #include "dos/virtual.h"

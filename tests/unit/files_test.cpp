@@ -1,7 +1,6 @@
 // The DOS file services on a real folder: text and binary modes, DOS names matched without
 // regard to case, the *.gb search and the atomic replacement of a file.
 #include "dos/files.h"
-#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +16,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tempfolder.h"
 
 namespace fs = std::filesystem;
 

@@ -128,7 +128,6 @@ struct Case {
     std::optional<std::string> report;  // nullopt: no report file may appear
 };
 
-
 const Case cases[] = {
     {"mixed folder: byte order, only 8.3 regular *.gb files",
      {{"MARIO2.GB", 32768, "MARIO TWO"},
