@@ -109,13 +109,26 @@ void onFatalSignal(int sig) {
     ::raise(sig);
 }
 
-void onStopRequest(int) {
+// A stop asked for from outside (kill -TSTP): the terminal is given back, then the stop is
+// taken by the default action, which the kernel drops where no shell could ever resume us (an
+// orphaned process group); SIGSTOP would freeze us there for good.
+void onStopRequest(int sig) {
     int saved = errno;
     bool armed = restoreArmed;
     emergencyRestore();
     restoreArmed = armed;
     continued = 1;
-    ::raise(SIGSTOP);
+    struct sigaction stopDefault {
+    }, ours{};
+    stopDefault.sa_handler = SIG_DFL;
+    sigemptyset(&stopDefault.sa_mask);
+    ::sigaction(sig, &stopDefault, &ours);
+    sigset_t self;
+    sigemptyset(&self);
+    sigaddset(&self, sig);
+    ::sigprocmask(SIG_UNBLOCK, &self, nullptr);
+    ::raise(sig);
+    ::sigaction(sig, &ours, nullptr);
     errno = saved;
 }
 
