@@ -71,11 +71,7 @@ keys -l $'\e]2;yes\a'                    # a window title
 expect_untouched
 keys M-x
 expect_untouched
-keys Escape
-wait_for "Are you sure [Y/N]?"
-keys y
-wait_for "Thanks for using ZUX Launcher,"
-keys Space
+leave
 expect_restored 0
 
 case="keys behind the too-small notice"
@@ -91,11 +87,7 @@ for typed in Enter "x y"; do
     wait_for "Zuxwell Carts (*.GB)"
     expect_untouched
 done
-keys Escape
-wait_for "Are you sure [Y/N]?"
-keys y
-wait_for "Thanks for using ZUX Launcher,"
-keys Space
+leave
 expect_restored 0
 
 for sig in USR1 USR2 ALRM XCPU TRAP SYS VTALRM PROF RTMIN; do
@@ -113,11 +105,7 @@ start
 kill -PIPE "$pid"
 kill -XFSZ "$pid"
 expect_untouched
-keys Escape
-wait_for "Are you sure [Y/N]?"
-keys y
-wait_for "Thanks for using ZUX Launcher,"
-keys Space
+leave
 expect_restored 0
 
 # The rewritten launcher file (some 4 KB) passes a limit of 2 KB: the save fails as a write
