@@ -17,9 +17,10 @@ FORCE:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The demo needs the two programs and the cartridge maker, not the test suite.
+# The demo needs the two programs and the cartridge maker, not the test suite; its DOS road
+# (DEMO_DOS=1) also the DOS test program.
 demo: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target zuxl zuxinv makecart
+	cmake --build $(BUILD) -j $(JOBS) --target zuxl zuxinv makecart $(if $(DEMO_DOS),dos_recorder)
 	bash demo/run.sh $(BUILD)
 
 # A Debian package (.deb) in $(BUILD)-package, built as a packager would: release, no tests.
@@ -58,4 +59,4 @@ bench:
 	bash bench/run.sh $(BUILD)-bench
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-package
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-package $(BUILD)-clang
