@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -99,35 +100,63 @@ std::string tempDir() {
     return dir != nullptr && *dir == '/' ? dir : "/tmp";
 }
 
-// An unnamed file for the program's standard error: nobody else can open it, and it goes
-// when the last descriptor does. -1 when none can be made.
-int stderrFile() {
-    std::string dir = tempDir();
-    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-    std::string name = dir + "/zuxl-stderr.XXXXXX";
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) ::unlink(name.c_str());
-    return fd;
+// What the program said last: only the end of its output is kept, however much it writes, so a
+// chatty program (or one that draws its frames on its output) costs a few kilobytes at most.
+class OutputTail {
+   public:
+    void add(const char* bytes, std::size_t n) {
+        text_.append(bytes, n);
+        if (text_.size() > 2 * keep) text_.erase(0, text_.size() - keep);
+    }
+    // The last line that holds anything, as CP437 with control bytes shown as blanks so it
+    // cannot steer the terminal.
+    std::string lastLine() const {
+        std::string text = text_.size() > keep ? text_.substr(text_.size() - keep) : text_;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+            text.pop_back();
+        std::size_t start = text.find_last_of("\n\r");
+        text = utf8ToCp437(start == std::string::npos ? text : text.substr(start + 1));
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+        return text;
+    }
+
+   private:
+    static constexpr std::size_t keep = 4096;
+    std::string text_;
+};
+
+// Reads from fd what is there, for at most timeoutMs; false at its end (every writer gone).
+bool readSome(int fd, OutputTail& tail, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    int r = ::poll(&p, 1, timeoutMs);
+    if (r <= 0) return true;  // nothing yet, or a signal: look again
+    char buf[4096];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) return errno == EINTR || errno == EAGAIN;
+    if (n == 0) return false;
+    tail.add(buf, static_cast<std::size_t>(n));
+    return true;
 }
 
-// The last line that holds anything, from the end of the file only (a program may write a
-// great deal), as CP437 with control bytes shown as blanks so it cannot steer the terminal.
-std::string lastLine(int fd) {
-    constexpr off_t tail = 4096;
-    off_t size = ::lseek(fd, 0, SEEK_END);
-    if (size <= 0) return {};
-    off_t from = std::max<off_t>(0, size - tail);
-    std::string text(static_cast<std::size_t>(size - from), '\0');
-    ssize_t n = ::pread(fd, text.data(), text.size(), from);
-    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.pop_back();
-    std::size_t start = text.find_last_of("\n\r");
-    text = utf8ToCp437(start == std::string::npos ? text : text.substr(start + 1));
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    return text;
+// Waits for the program to end while its output comes in. A program it started may hold the
+// output open after it has ended; what is there then is read, and no more is waited for.
+int waitReading(pid_t pid, int outFd, OutputTail& tail) {
+    int status = 0;
+    bool open = outFd >= 0;
+    for (;;) {
+        if (open) open = readSome(outFd, tail, 200);
+        pid_t done = ::waitpid(pid, &status, open ? WNOHANG : 0);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) break;
+    }
+    if (open) {
+        ::fcntl(outFd, F_SETFL, O_NONBLOCK);
+        char buf[4096];
+        for (ssize_t n; (n = ::read(outFd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR);)
+            if (n > 0) tail.add(buf, static_cast<std::size_t>(n));
+    }
+    return status;
 }
 
 // The child keeps only descriptors 0, 1 and 2: whatever else we hold open (the terminal, its
@@ -240,13 +269,16 @@ RunResult runProgram(std::string_view program, const std::vector<std::string>& a
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
-    int errFd = stderrFile();
-    if (errFd >= 0 && withOutput)
-        posix_spawn_file_actions_adddup2(&actions, errFd, STDOUT_FILENO);
+    // The program's standard error (and with withOutput its standard output) comes back
+    // through a pipe, of which only the end is kept.
+    int outFds[2] = {-1, -1};
+    bool captured = ::pipe2(outFds, O_CLOEXEC) == 0;
+    if (captured && withOutput)
+        posix_spawn_file_actions_adddup2(&actions, outFds[1], STDOUT_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (errFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+    if (captured)
+        posix_spawn_file_actions_adddup2(&actions, outFds[1], STDERR_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     closeTheRest(actions);
@@ -264,21 +296,21 @@ RunResult runProgram(std::string_view program, const std::vector<std::string>& a
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     ::close(pipeFds[0]);
+    if (captured) ::close(outFds[1]);
     if (rc == 0) {
         feed(pipeFds[1], stdinText);
         ::close(pipeFds[1]);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        OutputTail tail;
+        int status = waitReading(pid, captured ? outFds[0] : -1, tail);
         result.started = true;
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-        if (errFd >= 0) result.lastError = lastLine(errFd);
+        result.lastError = tail.lastLine();
     } else {
         ::close(pipeFds[1]);
         result.error = std::strerror(rc);
     }
-    if (errFd >= 0) ::close(errFd);
+    if (captured) ::close(outFds[0]);
     ignored.restore();
     backend::resume();
     mouseReleaseAll();

@@ -169,14 +169,17 @@ DosRun runDosbox(std::string_view commandLine) {
     const std::string ownDrive = std::string(1, own) + ":\\";
     std::vector<std::string> args =
         dosboxArgs(drives, currentDir, commandLine, ownDrive + "Y.TXT", ownDrive + "DONE.TXT");
-    RunResult result = runProgram(program, args, "");
+    // DOSBox says why it could not start on its standard output (the DOS program's output stays
+    // inside DOSBox, sent to NUL by the command line).
+    RunResult result = runProgram(program, args, "", true);
     // DOSBox that cannot start (no display, say) still ends with status 0; only the mark its
     // shell leaves after the command line tells that the line was run.
     run.ran = result.started && std::filesystem::exists(folder.path("DONE.TXT"));
     if (!result.started)
         run.error = name + ": " + result.error;
     else if (!run.ran)
-        run.error = name + " ended before the program did";
+        run.error = name + (result.lastError.empty() ? " ended before the program did"
+                                                     : ": " + result.lastError);
     return run;
 }
 

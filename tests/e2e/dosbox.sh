@@ -65,4 +65,28 @@ case="the launcher's folder as C:, a blank in its name"
 ZUXL_DRIVE_C='' run_case "$work/my games" "" ' A B CARTS\TETRIS.GB'
 case="C: mapped to a folder above the launcher's, names with the drive letter"
 ZUXL_DRIVE_C="$work/dos c" run_case "$work/dos c/ZUX" 'C:\ZUX\' ' A B C:\ZUX\CARTS\TETRIS.GB'
+
+# DOSBox that cannot start says why on its standard output and still ends with status 0: the
+# box shows its words, and the user's option file is back as after a run.
+case="DOSBox cannot start"
+dir="$work/nodisplay"
+mkdir -p "$dir/EMU" "$dir/CARTS"
+cp "$RECORDER" "$dir/EMU/RECORDER.EXE"
+printf -- '-vp 500\r\n' >"$dir/EMU/RECORDER.CFG"
+head -c 32768 /dev/zero >"$dir/CARTS/TETRIS.GB"
+printf 'EMU\\RECORDER.EXE\r\nCARTS\\\r\n**\r\n' >"$dir/zuxl.cfg"
+session "$dir" "env HOME='$work/home' TMPDIR='$work/tmp' SDL_VIDEODRIVER=none-such SDL_AUDIODRIVER=dummy '$ZUXL'"
+past_title
+keys Enter
+wait_for "[CR] = GG Code Menu"
+keys Enter
+wait_for "Game Genie"
+keys Enter
+wait_for "Can't run EMU\RECORDER.EXE"
+wait_for "$(basename "$dosbox"): Exit to error: Can't init SDL"
+cmp -s "$dir/EMU/RECORDER.CFG" <(printf -- '-vp 500\r\n') || fail "the user's option file is not back"
+[ ! -e "$dir/EMU/RECORDER.REC" ] || fail "the DOS program ran"
+keys Space
+wait_for "Zuxwell Carts (*.GB)"
+leave
 echo "the DOS road: ok"
