@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dos/keycodes.h"
+
 namespace dos {
 
 inline constexpr int screenWidth = 80;
@@ -19,19 +21,6 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 using Screen = std::array<Cell, screenWidth * screenHeight>;
-
-// The key bytes of the keys that every screen knows by name.
-namespace keycode {
-inline constexpr int backspace = 8, enter = 13, esc = 27;
-}  // namespace keycode
-
-// Extended keys arrive as 0 followed by one of these scan codes.
-namespace scan {
-inline constexpr int f1 = 0x3B, f2 = 0x3C, f3 = 0x3D, f4 = 0x3E, f5 = 0x3F, f6 = 0x40, f7 = 0x41,
-                     f8 = 0x42, f9 = 0x43, f10 = 0x44, f11 = 0x85, f12 = 0x86;
-inline constexpr int home = 0x47, up = 0x48, pgUp = 0x49, left = 0x4B, right = 0x4D, end = 0x4F,
-                     down = 0x50, pgDn = 0x51, ins = 0x52, del = 0x53;
-}  // namespace scan
 
 // Starts the console on the linked backend (the terminal, or the virtual one in tests):
 // the screen is cleared in attribute 0, the cursor at column 1, row 1.

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "dos/console.h"  // the scan codes of the extended keys
 #include "dos/cp437.h"
+#include "dos/keycodes.h"
 
 namespace dos {
 namespace {
@@ -205,9 +205,9 @@ void KeyDecoder::ground(unsigned char byte, InputEvents& out) {
     if (byte == esc) {
         state = State::escape;
     } else if (byte == 0x7F || byte == 0x08) {
-        out.push_back(key(8));
+        out.push_back(key(keycode::backspace));
     } else if (byte == '\n' || byte == '\r') {
-        out.push_back(key(13));
+        out.push_back(key(keycode::enter));
     } else if (byte == 0) {
         // Ctrl-Space; as a key byte 0 would read as the start of an extended key.
     } else if (byte == ctrlC) {
@@ -335,7 +335,7 @@ void KeyDecoder::ss3(unsigned char byte, InputEvents& out) {
     if (int scanCode = letterKey(static_cast<char>(byte))) {
         out.push_back(extended(scanCode));
     } else if (byte == 'M') {
-        out.push_back(key(13));  // keypad Enter
+        out.push_back(key(keycode::enter));  // keypad Enter
     } else if (byte == 'X') {
         out.push_back(key('='));
     } else if (byte >= 'j' && byte <= 'y') {

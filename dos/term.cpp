@@ -393,9 +393,9 @@ void takeCursesKey(int ch) {
     InputEvents dropped;
     term.decoder.timeout(dropped);
     if (ch == KEY_BACKSPACE)
-        term.events.push_back({InputEvent::Kind::key, 8, {}});
+        term.events.push_back({InputEvent::Kind::key, keycode::backspace, {}});
     else if (ch == KEY_ENTER)
-        term.events.push_back({InputEvent::Kind::key, 13, {}});
+        term.events.push_back({InputEvent::Kind::key, keycode::enter, {}});
     else if (int scanCode = scanFromCurses(ch))
         term.events.push_back({InputEvent::Kind::extended, scanCode, {}});
 }
