@@ -2,10 +2,13 @@
 // comes back after it, and a start puts back what a run that never finished left aside. A lock
 // on a file beside the option file is held for the whole of a run, so no other launcher takes
 // a running launcher's files for an interrupted run's; its record says what the run changed.
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "dos/cp437.h"
 #include "dos/files.h"
 #include "dos/lock.h"
 #include "launcher/zl_scrn.h"
@@ -125,8 +128,10 @@ bool beginrun(std::string_view cfgName, std::string_view backupName) {
         if (!dos::fileId(backupName).known) {
             std::string home = dos::hostPath(cfgName);
             if (!dos::renameFile(cfgName, backupName)) {
+                std::string why = "Your option file could not be put aside: ";
+                why += dos::utf8ToCp437(std::strerror(errno));
                 runLock.release(true);
-                refuseRun("Your option file could not be put aside for the run.", cfgName);
+                refuseRun(why, cfgName);
                 return false;
             }
             running.userFile = home;

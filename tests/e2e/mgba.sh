@@ -124,6 +124,18 @@ wait_for "Zuxwell Carts (*.GB)"
 [ ! -e "$user/ran" ] || fail "the emulator ran"
 [ "$(ls -A "$user/emu" | tr '\n' ' ')" = "zux-dos.exe " ] ||
     fail "the emulator folder holds $(ls -A "$user/emu")"
+# With an option file of the user's there, it cannot even be put aside: the same, and it stays.
+printf -- '-vp 500\r\n' >"$user/emu/zux-dos.cfg"
+keys Enter
+wait_for "[CR] = GG Code Menu"
+keys Enter
+wait_for "Game Genie"
+keys Enter
+wait_for "Your option file could not be put aside: Permission denied"
+keys Space
+wait_for "Zuxwell Carts (*.GB)"
+[ ! -e "$user/ran" ] || fail "the emulator ran"
+[ "$(cat "$user/emu/zux-dos.cfg")" = $'-vp 500\r' ] || fail "the user's option file changed"
 leave
 grep -qF "Typed before the run" "$user/zuxl.cfg" || fail "the description was lost"
 echo "mgba: all cases passed"
