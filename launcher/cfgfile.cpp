@@ -208,6 +208,10 @@ std::vector<std::string> importedDiz;
 
 void importdiz(gbfile* game) {
     Text<120> name = gamefile(game->gameName, "diz");
+    // Two cartridges whose names differ only in the case of their extension (A.GB, A.gb) derive
+    // one description file: it is the description of the first that reads it, not of both.
+    const std::string host = dos::hostPath(name);
+    if (std::find(importedDiz.begin(), importedDiz.end(), host) != importedDiz.end()) return;
     LineReader in;
     if (!in.fp.open(name, true)) return;
     for (int slot = 0; slot < 4; ++slot) {
@@ -216,7 +220,7 @@ void importdiz(gbfile* game) {
         game->gameDiz[slot] = stripstring(std::string_view(buf).substr(0, dizWidth));
     }
     in.fp.close();
-    importedDiz.push_back(dos::hostPath(name));
+    importedDiz.push_back(host);
 }
 
 // Failures to delete are ignored: the text is safe in the launcher file either way, and a

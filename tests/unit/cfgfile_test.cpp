@@ -368,6 +368,17 @@ TEST_F(LauncherFile, GamesNamedAlikeButForCaseReachOnlyTheirOwnFiles) {
     dos::setExactNames({});
 }
 
+TEST_F(LauncherFile, ADescriptionFileTwoGamesDeriveAlikeGoesToOneOfThem) {
+    writeFile("zuxl.cfg", crlf("zux-dos.exe\n.\\\n**\n"));
+    writeFile("A.diz", "Shared\r\n");
+    exeName = "zux-dos.exe";
+    scan({"A.GB", "A.gb"});
+    const int taken =
+        (game("A.GB")->gameDiz[0] == "Shared") + (game("A.gb")->gameDiz[0] == "Shared");
+    EXPECT_EQ(taken, 1);
+    dos::setExactNames({});
+}
+
 // Memory for the file's index grows with the file; when there is none to be had, the program
 // ends with its message before anything is written.
 TEST_F(LauncherFileDeathTest, ALauncherFileTooLargeForMemoryEndsTheProgramUntouched) {
