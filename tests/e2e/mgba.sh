@@ -33,15 +33,7 @@ keys Enter
 wait_for "[CR] = GG Code Menu"
 keys Enter
 wait_for "Game Genie"
-keys e
-wait_for "Edit which code?"
-keys 3
-keys -l "abc-def"
-keys Enter
-keys -l "Lives"
-keys Enter
-wait_for "Save GG code & diz?"
-keys y
+add_code 3 "abc-def" "Lives"
 keys 3
 wait_for "[3] (√) ABC-DEF     Lives"
 keys Enter

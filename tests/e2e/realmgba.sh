@@ -29,15 +29,7 @@ keys Enter
 wait_for "[CR] = GG Code Menu"
 keys Enter
 wait_for "Game Genie"
-keys e
-wait_for "Edit which code?"
-keys 3
-keys -l "00a-17b-c49"
-keys Enter
-keys -l "Lives"
-keys Enter
-wait_for "Save GG code & diz?"
-keys y
+add_code 3 "00a-17b-c49" "Lives"
 keys 3
 wait_for "[3] (√) 00A-17B-C49 Lives"
 keys Enter

@@ -57,15 +57,7 @@ expect_file GAME1.dat '-vp 500\r\n'
 # The code menu: a code in slot 2, switched on.
 keys Enter
 wait_for "Game Genie"
-keys e
-wait_for "Edit which code?"
-keys 2
-keys -l "abc-def"
-keys Enter
-keys -l "Lives"
-keys Enter
-wait_for "Save GG code & diz?"
-keys y
+add_code 2 "abc-def" "Lives"
 wait_for "[2] ( ) ABC-DEF     Lives"
 keys 2
 wait_for "[2] (√) ABC-DEF     Lives"

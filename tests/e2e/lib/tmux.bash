@@ -165,6 +165,20 @@ expect_idle() {
     [ "$used" -le 20 ] || fail "$what used $used clock ticks in 2 s"
 }
 
+# In zuxl's code menu: E, the slot's digit, the code and its description, and yes to saving.
+add_code() {
+    local slot=$1 code=$2 text=$3
+    keys e
+    wait_for "Edit which code?"
+    keys "$slot"
+    keys -l "$code"
+    keys Enter
+    keys -l "$text"
+    keys Enter
+    wait_for "Save GG code & diz?"
+    keys y
+}
+
 # zuxl's title screen, then a key and the main screen.
 past_title() {
     wait_for "Z U X   L A U N C H E R : Zuxwell Launcher Utilility"
