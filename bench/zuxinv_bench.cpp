@@ -1,7 +1,10 @@
-// zuxinv over a folder of 10,000 cartridges, side by side with the I/O floor: a plain loop that
-// opens each of those files, reads its 336 header bytes and closes it. Both run on a warm page
-// cache; the ratio of the two is printed after the runs.
+// zuxinv over a folder of 10,000 cartridges, side by side with its floor: a plain program that
+// does the work zuxinv must do and no more — reads the folder, opens each cartridge, reads its
+// 336 header bytes and closes it, and writes a report line for each to a file. Both run on a
+// warm page cache; the ratio of the two is printed after the runs, and a ratio past the limit
+// fails the benchmark.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -63,21 +66,35 @@ Folder& folder() {
     return f;
 }
 
-void BM_IoFloor(benchmark::State& state) {
-    const std::vector<std::string>& names = folder().names;
+// One pass of the floor: the folder read, every header read, a line a cartridge written.
+bool floorPass(const std::string& report) {
+    DIR* dir = ::opendir(".");
+    if (dir == nullptr) return false;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    std::FILE* out = std::fopen(report.c_str(), "w");
+    if (out == nullptr) return false;
     char hdr[336];
-    for (auto _ : state) {
-        for (const std::string& name : names) {
-            int fd = ::open(name.c_str(), O_RDONLY);
-            if (fd < 0 || ::read(fd, hdr, sizeof hdr) != static_cast<ssize_t>(sizeof hdr)) {
-                state.SkipWithError("cannot read a cartridge");
-                if (fd >= 0) ::close(fd);
-                return;
-            }
-            ::close(fd);
-        }
-        benchmark::DoNotOptimize(hdr);
+    bool ok = true;
+    for (const std::string& name : names) {
+        if (name[0] == '.') continue;
+        int fd = ::open(name.c_str(), O_RDONLY);
+        ok = fd >= 0 && ::read(fd, hdr, sizeof hdr) == static_cast<ssize_t>(sizeof hdr);
+        if (fd >= 0) ::close(fd);
+        if (!ok) break;
+        std::fprintf(out, "%-12s %10d %.16s\n", name.c_str(), 32768, hdr + 0x134);
     }
+    return std::fclose(out) == 0 && ok;
+}
+
+void BM_IoFloor(benchmark::State& state) {
+    std::string report = (folder().scratch / "floor.txt").string();
+    for (auto _ : state)
+        if (!floorPass(report)) {
+            state.SkipWithError("cannot read a cartridge or write the report");
+            return;
+        }
 }
 
 void BM_Zuxinv(benchmark::State& state) {
@@ -118,11 +135,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::Finalize();
         if (!times_.count("BM_IoFloor") || !times_.count("BM_Zuxinv")) return;
         double ratio = times_["BM_Zuxinv"] / times_["BM_IoFloor"];
-        std::printf("zuxinv over %d cartridges: %.2f x the I/O floor (target %.2f x): %s\n",
-                    cartridges, ratio, target, ratio <= target ? "met" : "MISSED");
+        met_ = ratio <= target;
+        std::printf("zuxinv over %d cartridges: %.2f x its floor (at most %.2f x): %s\n",
+                    cartridges, ratio, target, met_ ? "met" : "MISSED");
     }
+    bool met() const { return met_; }
 
    private:
+    bool met_ = false;
     std::map<std::string, double> times_;
 };
 
@@ -131,5 +151,5 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
     folder();
     RatioReporter reporter;
-    return runSideBySide(argc, argv, reporter) ? 0 : 1;
+    return runSideBySide(argc, argv, reporter) && reporter.met() ? 0 : 1;
 }

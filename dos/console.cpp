@@ -31,6 +31,7 @@ struct Console {
     Clock::time_point lastFrame{};
     int writesUnclocked = 0;
     std::deque<unsigned char> keys;
+    unsigned long activity = 0;
     bool hangup = false;
 };
 
@@ -203,6 +204,7 @@ int getch() {
     if (con.keys.empty()) return keycode::esc;
     int b = con.keys.front();
     con.keys.pop_front();
+    ++con.activity;
     return b;
 }
 
@@ -211,17 +213,28 @@ void flushKeys() {
     con.keys.clear();
 }
 
+bool keyTypedAhead() {
+    if (con.keys.empty() && !con.hangup) backend::pump(0);
+    return !con.keys.empty() || con.hangup;
+}
+
+unsigned long keyActivity() {
+    return con.activity;
+}
+
 bool hangupRequested() {
     return con.hangup;
 }
 
 void queueKey(int byte) {
     con.keys.push_back(static_cast<unsigned char>(byte));
+    ++con.activity;
 }
 
 void queueExtendedKey(int scanCode) {
     con.keys.push_back(0);
     con.keys.push_back(static_cast<unsigned char>(scanCode));
+    con.activity += 2;
 }
 
 void requestHangup() {

@@ -65,6 +65,12 @@ bool kbhit();
 int getch();
 // Drops every waiting key.
 void flushKeys();
+// True when a key was typed ahead; unlike kbhit it never waits for one.
+bool keyTypedAhead();
+// How many times a key byte arrived or was read: a polling loop that sees the count move knows
+// that keys are at work (even when the key test took them from the terminal), so it is no idle
+// loop that should wait.
+unsigned long keyActivity();
 
 // True once the terminal went away or the program was asked to stop (SIGHUP, SIGTERM).
 // Waits then return at once: kbhit says true and getch gives Esc, so no loop hangs.

@@ -20,8 +20,9 @@ struct Driver {
     bool down[3] = {};
     bool latched[3] = {};  // pressed since the last query
     int idleQueries = 0;
-    bool reported = false;  // a report gave the pointer a real position
-    int wheel = 0;          // notches not yet taken
+    unsigned long keysSeen = 0;  // the console's key activity at the last query
+    bool reported = false;       // a report gave the pointer a real position
+    int wheel = 0;               // notches not yet taken
 };
 
 Driver drv;
@@ -51,9 +52,15 @@ int16_t buttonWord(bool withLatched) {
     return bx;
 }
 
-// Reads what the terminal sent since the last look.
+// Reads what the terminal sent since the last look. A key that arrives or is read counts as
+// input too: the few queries each command makes must not add up, key after key, to a wait
+// that nobody asked for.
 void takeInput() {
     bool fresh = backend::pump(0);
+    if (keyActivity() != drv.keysSeen) {
+        drv.keysSeen = keyActivity();
+        fresh = true;
+    }
     if (!fresh && ++drv.idleQueries > queriesBeforeWaiting) {
         dos::present();
         fresh = backend::pump(idleWaitMs);

@@ -115,7 +115,7 @@ int zuxlMain(int argc, char** argv) {
     filldefault(gameOptions);
     mainmenu();
     if (mouseButtons) ShowMouseCursor();
-    int16_t curpos = updateMenu(0, numofgames, 0);
+    int16_t curpos = updateMenu(0, numofgames, 0, 1);
     checkcfgwritable();
     mainloop(numofgames, curpos);
 

@@ -59,7 +59,7 @@ bool holds(const Needle& needle, const gbfile& game) {
 
 void message(std::string_view line) {
     // A key already waiting was typed ahead for what comes next, not to close this box.
-    if (dos::kbhit()) return;
+    if (dos::keyTypedAhead()) return;
     alertbox({line});
 }
 

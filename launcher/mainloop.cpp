@@ -35,7 +35,8 @@ struct MainState {
     int16_t fileclick = 0;
     int16_t mousecol = 0;
     int16_t mouserow = 0;
-    FindText lastfind;  // the text of the last search, which n looks for again
+    FindText lastfind;           // the text of the last search, which n looks for again
+    gbfile* lastgame = nullptr;  // the list's last game, which End goes to at once
 };
 
 // The buttons and the colour panel's title, each over the label it stands for; the options'
@@ -113,6 +114,16 @@ void stepAndReload(bool forward, int n, MainState& st) {
     filldefault(gameOptions);
 }
 
+// Home and End go straight to their game: a walk along the list would cost a key as much as
+// the list is long.
+void jumpAndReload(gbfile* game, int16_t position, MainState& st) {
+    if (game != nullptr) {
+        current = game;
+        st.curgame = position;
+    }
+    filldefault(gameOptions);
+}
+
 // The command of a left press: the first area that holds the pointer decides. The reference
 // screens and the scroll bar act at once; a press on the list is noted for later.
 int mouseCommand(MainState& st) {
@@ -158,10 +169,10 @@ void listKey(int scanCode, MainState& st) {
             stepAndReload(true, page, st);
             break;
         case scan::home:
-            stepAndReload(false, st.curgame - 1, st);
+            jumpAndReload(first->next, 1, st);
             break;
         case scan::end:
-            stepAndReload(true, st.numofgames - st.curgame, st);
+            jumpAndReload(st.lastgame, st.numofgames, st);
             break;
         default:
             break;
@@ -312,7 +323,8 @@ void onePass(MainState& st) {
         st.fileclick = 0;
     }
     pageUpdate(st);
-    st.curpos = updateMenu(static_cast<int16_t>(st.colpos - st.discol), st.numofgames, st.colpos);
+    st.curpos = updateMenu(static_cast<int16_t>(st.colpos - st.discol), st.numofgames, st.colpos,
+                           st.curgame);
 
     if (mouseButtons) {
         releasewait();
@@ -326,6 +338,7 @@ void mainloop(int16_t numofgames, int16_t curpos) {
     MainState st;
     st.numofgames = numofgames;
     st.curpos = curpos;
+    for (gbfile* game = first->next; game != nullptr; game = game->next) st.lastgame = game;
     if (mouseButtons) MouseWheel();  // turned at the title: not meant for the list
     while (st.exitFlag == 0) {
         // A terminal that went away, or a request to stop, leaves as a confirmed exit does,

@@ -165,6 +165,15 @@ std::string_view valueText(const OptionRow& option) {
     return option.field.text(mainset).view();
 }
 
+// The first game of the page that starts at list column colpos: a walk back from the current
+// game, which is on that page, never one from the head of the list.
+const gbfile* pageStart(int colpos, int curgame) {
+    if (current == nullptr || current->gameName.empty()) return first->next;
+    const gbfile* game = current;
+    for (int i = curgame - 1 - colpos * listRows; i > 0 && game->prev; --i) game = game->prev;
+    return game;
+}
+
 }  // namespace
 
 void mainmenu() {
@@ -179,7 +188,7 @@ void mainmenu() {
     park();
 }
 
-int16_t updateMenu(int16_t colpos, int16_t gbtotal, int16_t curpos) {
+int16_t updateMenu(int16_t colpos, int16_t gbtotal, int16_t curpos, int16_t curgame) {
     // The marker's place on the track, between "◄" and "►".
     constexpr int trackFrom = scrollLeft + 1, trackTo = scrollRight - 1;
     double offset = 0;
@@ -203,8 +212,7 @@ int16_t updateMenu(int16_t colpos, int16_t gbtotal, int16_t curpos) {
     gotoxy(marker, scrollRow);
     say(scrollMarkerAttr, "■"_cp);
 
-    const gbfile* game = first->next;
-    for (int i = 0; i < colpos * listRows && game; ++i) game = game->next;
+    const gbfile* game = pageStart(colpos, curgame);
     int slot = 0;
     for (; game && slot < listPage; game = game->next, ++slot)
         writeSlot(slot, game->gameName,

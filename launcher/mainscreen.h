@@ -35,5 +35,6 @@ inline constexpr Label submenuLabel{defaultLabel.end() + 3, 19, "", "CR", " = su
 void mainmenu();
 // Writes the option values, the scroll bar for the list column colpos of a list of gbtotal
 // games, and the page of games that starts at list column colpos, the current one highlighted.
-// Returns the scroll marker's column.
-int16_t updateMenu(int16_t colpos, int16_t gbtotal, int16_t curpos);
+// curgame is the current game's place in the list (from 1): the page is found from the current
+// game, so a redraw costs the same anywhere in a long list. Returns the scroll marker's column.
+int16_t updateMenu(int16_t colpos, int16_t gbtotal, int16_t curpos, int16_t curgame);

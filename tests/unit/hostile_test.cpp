@@ -107,7 +107,7 @@ TEST_F(Hostile, NamesAreListedShownAndReachTheEmulatorAsOneLiteralArgumentEach) 
     // character there.
     filldefault(1);
     mainmenu();
-    updateMenu(0, static_cast<int16_t>(sorted.size()), 0);
+    updateMenu(0, static_cast<int16_t>(sorted.size()), 0, 1);
     const std::vector<std::string> shown = {"$(ID)   ", "A&B     ", "A'B     ",
                                             "`ID`    ", "{X}~1   ", "??      "};
     for (std::size_t i = 0; i < shown.size(); ++i)

@@ -58,7 +58,7 @@ class MainLoop : public launchertest::LauncherTest {
         filldefault(1);
         mainmenu();
         if (mouseButtons) ShowMouseCursor();
-        curpos = updateMenu(0, numofgames, 0);
+        curpos = updateMenu(0, numofgames, 0, 1);
     }
     // Runs the loop on the script given so far: true when the loop ended (exit confirmed),
     // false when the script ran out while the screen waited.
@@ -213,6 +213,18 @@ TEST_F(MainLoop, ListKeysAndWheelOnNinetyFiveGames) {
     virt::mouseMove(1, 1);  // a pass that finds no key nor click
     EXPECT_FALSE(run());
     EXPECT_EQ(current->gameName.str(), "GAME01.GB");
+}
+
+TEST_F(MainLoop, KeysTypedAheadNeverWaitForTheIdleTimer) {
+    // Sixty Downs sent in one write, with a mouse: each key makes a few queries of the driver,
+    // and none of them may wait for input as an idle loop does (here: take the next script
+    // step, of which there is none) before every key has acted.
+    start(95, true);
+    std::string downs;
+    for (int i = 0; i < 60; ++i) downs += std::string{'\0', static_cast<char>(scan::down)};
+    virt::burst(downs);
+    EXPECT_FALSE(run());
+    EXPECT_EQ(current->gameName.str(), gameName(61));
 }
 
 TEST_F(MainLoop, RightStopsAtTheLastGame) {

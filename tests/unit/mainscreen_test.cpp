@@ -147,7 +147,7 @@ TEST(UpdateMenu, ScrollMarkerColumn) {
         virt::reset();
         HandList list(0);
         int16_t result =
-            updateMenu(0, static_cast<int16_t>(c.gbtotal), static_cast<int16_t>(c.curpos));
+            updateMenu(0, static_cast<int16_t>(c.gbtotal), static_cast<int16_t>(c.curpos), 1);
         EXPECT_EQ(result, c.marker) << c.gbtotal << " games, list column " << c.curpos;
         for (int col = 40; col <= 72; ++col) {
             bool marker = col == c.marker;
@@ -178,7 +178,8 @@ TEST(UpdateMenu, GamePageFillsHighlightsAndBlanks) {
         if (c.selected) list.select(c.selected);
         fillScreen(untouched);
         updateMenu(static_cast<int16_t>(c.colpos), static_cast<int16_t>(c.games),
-                   static_cast<int16_t>(c.curpos));
+                   static_cast<int16_t>(c.curpos),
+                   static_cast<int16_t>(c.selected ? c.selected : 1));
         for (int slot = 0; slot < 40; ++slot) {
             int col = 39 + 9 * (slot / 10), row = 5 + slot % 10;
             int position = c.firstShown + slot;
@@ -206,7 +207,7 @@ TEST(UpdateMenu, NameIsCutAtItsFirstDotAndFillsTheSlot) {
     list.records[1].gameName = "ABCDEFGH.GB";
     list.records[2].gameName = "A.B.GB";
     list.select(2);
-    updateMenu(0, 2, 0);
+    updateMenu(0, 2, 0, 2);
     EXPECT_EQ(virt::text(39, 5, 9), "ABCDEFGH ");
     EXPECT_EQ(virt::text(39, 6, 8), "A       ");
     EXPECT_EQ(virt::attr(46, 6), 0x04);
@@ -223,15 +224,15 @@ TEST(UpdateMenu, OptionValuesArePaddedToTheirFields) {
     mainset.vperiod = "32000";
     mainset.crc = 2;
     mainset.delay = 1;
-    updateMenu(0, 0, 0);
+    updateMenu(0, 0, 0, 1);
     // A shorter value drawn later leaves no trace of the longer one.
     mainset.video = "3";
     mainset.sound = "1";
-    updateMenu(0, 0, 0);
+    updateMenu(0, 0, 0, 1);
     mainset.color1 = "abcdefghi";
-    updateMenu(0, 0, 0);
+    updateMenu(0, 0, 0, 1);
     mainset.color1 = "red";
-    updateMenu(0, 0, 0);
+    updateMenu(0, 0, 0, 1);
 
     struct Case {
         int col, row;
@@ -247,7 +248,7 @@ TEST(UpdateMenu, OptionValuesArePaddedToTheirFields) {
     for (int row = 4; row <= 18; ++row) EXPECT_EQ(virt::attr(35, row), 0x70) << row;
     mainset.crc = 1;
     mainset.delay = 0;
-    updateMenu(0, 0, 0);
+    updateMenu(0, 0, 0, 1);
     EXPECT_EQ(virt::text(29, 7, 4), "YES ");
     EXPECT_EQ(virt::text(29, 8, 4), "NO  ");
     EXPECT_EQ(currentAttr(), 7);

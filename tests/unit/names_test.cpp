@@ -77,7 +77,7 @@ TEST_F(NamesOnScreen, EveryPlaceANameIsDrawn) {
         // The list slot.
         filldefault(gameOptions);
         mainmenu();
-        updateMenu(0, 1, 0);
+        updateMenu(0, 1, 0, 1);
         EXPECT_EQ(virt::text(39, 5, 8), base + std::string(8 - cells, ' '));
 
         // The submenu's title and, without a description, the placeholder line; the box that
