@@ -32,6 +32,12 @@ const char* const usage =
     "  --undo     remove the links zuxalias made, and nothing else\n"
     "  --help     print this text\n"
     "  --version  print the version\n";
+// After the usage, for --help alone.
+const char* const exitStatus =
+    "\n"
+    "Exit status: 0 when everything was done; 1 when the folder does not exist or cannot be\n"
+    "read or changed, or a link or a description file could not be made; 2 for an unknown\n"
+    "option or more than one folder.\n";
 
 struct Request {
     std::string folder = ".";
@@ -240,6 +246,7 @@ int parse(int argc, char** argv, Request& req, bool& done) {
             options = false;
         } else if (options && arg == "--help") {
             std::fputs(usage, stdout);
+            std::fputs(exitStatus, stdout);
             done = true;
             return 0;
         } else if (options && arg == "--version") {

@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cart/gamelist.h"
 #include "dos/ascii.h"
 
 namespace {
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {
-    return std::binary_search(names.begin(), names.end(), name,
-                              [](std::string_view a, std::string_view b) { return a < b; });
+    return std::binary_search(names.begin(), names.end(), name, cart::namebefore);
 }
 
 // The first of the names that differs from name only in letter case, or nothing.
@@ -36,10 +36,11 @@ dos::Result readfolder(CfgFolder& folder) {
     fp.close();
     if (!cart::loadcfgscan(folder.cfg))
         return dos::Result::failed(std::string("zuxl.cfg cannot be read: ") + std::strerror(errno));
+    // Both in the order of the launcher's list, the order it writes the sections in.
     folder.sections = cart::sectionnames(folder.cfg);
+    std::sort(folder.sections.begin(), folder.sections.end(), cart::namebefore);
     folder.cartridges = dos::findFiles(folder.head.gamePath.str() + "*.gb");
-    // Sorted as the launcher sorts its list: bytes compared unsigned, which std::string does.
-    std::sort(folder.cartridges.begin(), folder.cartridges.end());
+    std::sort(folder.cartridges.begin(), folder.cartridges.end(), cart::namebefore);
     folder.cartridges.erase(std::unique(folder.cartridges.begin(), folder.cartridges.end()),
                             folder.cartridges.end());
     return {};
@@ -80,7 +81,7 @@ std::string cfgtextwith(const CfgFolder& folder, const cart::GameTexts& game) {
     std::vector<std::string> names = folder.sections;
     if (!contains(names, game.gameName.view())) {
         names.push_back(game.gameName.str());
-        std::sort(names.begin(), names.end());
+        std::sort(names.begin(), names.end(), cart::namebefore);
     }
     std::string text = cart::headtext(folder.head.exeName, folder.head.gamePath);
     for (const std::string& name : names) {

@@ -35,6 +35,13 @@ const char* const usage =
     "  --cheats   export: mGBA's .cheats (default: the one for zuxl.cfg's emulator)\n"
     "  --help     print this text\n"
     "  --version  print the version\n";
+// After the usage, for --help alone.
+const char* const exitStatus =
+    "\n"
+    "Exit status: 0 when everything was done (check: when every code checked works as it\n"
+    "stands); 1 when a code does not work, or a game, a cartridge, zuxl.cfg or the file to\n"
+    "import is not found or cannot be read or written; 2 for an unknown command or option, or\n"
+    "the wrong number of names.\n";
 
 enum class Command { none, check, import, exportCodes };
 
@@ -302,8 +309,13 @@ int parse(int argc, char** argv, Request& req, bool& done) {
         std::string_view arg = argv[i];
         if (options && arg == "--") {
             options = false;
-        } else if (options && (arg == "--help" || arg == "--version")) {
-            std::fputs(arg == "--help" ? usage : cart::versionLine("zuxcodes").c_str(), stdout);
+        } else if (options && arg == "--help") {
+            std::fputs(usage, stdout);
+            std::fputs(exitStatus, stdout);
+            done = true;
+            return 0;
+        } else if (options && arg == "--version") {
+            std::fputs(cart::versionLine("zuxcodes").c_str(), stdout);
             done = true;
             return 0;
         } else if (options && arg == "--dry-run") {

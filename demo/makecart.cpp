@@ -144,7 +144,21 @@ bool write(const std::string& path, const std::string& title, long kib) {
 
 }  // namespace
 
+const char* const usage =
+    "Usage: makecart FILE TITLE [KIB]  a cartridge of KIB kibibytes (default 32)\n"
+    "       makecart -l LIST DIR       one for each line NAME TITLE of LIST, in DIR\n";
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        std::fputs(
+            "Writes Game Boy cartridge images that a real emulator starts: four bands of\n"
+            "shades, which the Game Genie code 1B2-60F-7F9 shows in reverse order.\n"
+            "\n"
+            "Exit status: 0 when every cartridge is written, 1 otherwise.\n",
+            stdout);
+        return 0;
+    }
     if (argc == 4 && std::strcmp(argv[1], "-l") == 0) {
         std::ifstream list(argv[2]);
         if (!list) {
@@ -166,6 +180,6 @@ int main(int argc, char** argv) {
         if (kib < 1) kib = 1;
         return write(argv[1], argv[2], kib) ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: makecart FILE TITLE [KIB] | makecart -l LIST DIR\n");
+    std::fputs(usage, stderr);
     return 1;
 }

@@ -187,8 +187,9 @@ void installHandlers() {
     previousTerminate = std::set_terminate(onTerminate);
 }
 
+// Said as every other message of the program is, after its name.
 [[noreturn]] void cannotStart(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
     std::exit(1);
 }
 
@@ -516,14 +517,14 @@ void open() {
     refuseUnusableTerminal(STDERR_FILENO);
     term = Terminal{};
     term.fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (term.fd < 0) cannotStart("This program needs a terminal (/dev/tty cannot be opened).");
-    if (::tcgetattr(term.fd, &savedTermios) != 0) cannotStart("This program needs a terminal.");
+    if (term.fd < 0) cannotStart("this program needs a terminal (/dev/tty cannot be opened)");
+    if (::tcgetattr(term.fd, &savedTermios) != 0) cannotStart("this program needs a terminal");
     restoreFd = term.fd;
     term.out = ::fdopen(::dup(term.fd), "w");
     term.in = ::fdopen(::dup(term.fd), "r");
-    if (!term.out || !term.in) cannotStart("The terminal cannot be opened.");
+    if (!term.out || !term.in) cannotStart("the terminal cannot be opened");
     term.screen = newterm(nullptr, term.out, term.in);
-    if (!term.screen) cannotStart("The terminal cannot be set up for full-screen use.");
+    if (!term.screen) cannotStart("the terminal cannot be set up for full-screen use");
     set_term(term.screen);
     raw();
     noecho();

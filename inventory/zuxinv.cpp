@@ -74,7 +74,7 @@ void spinner() {
     }
 }
 
-// Finds the cartridge files and links them under first in ascending byte order of their names.
+// Finds the cartridge files and links them under first in name order, as the launcher lists them.
 long getgames() {
     std::vector<gbfile*> games;
     dos::SearchCounts left;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -92,19 +91,21 @@ bool isoptionfile(std::string_view name, const std::vector<std::string>& cartrid
     return own.count(dos::lowcased(name)) != 0;
 }
 
-// Sorts the names as the list orders them (bytes compared unsigned), by their first eight bytes
-// first: the names are sorted as numbers, and only names alike in those are compared as texts.
+// Sorts the names as the list orders them (cart::namecompare), by their first eight bytes in
+// upper case first: the names are sorted as numbers, and only names alike in those are compared
+// as texts.
 void sortnames(std::vector<std::string>& names) {
     std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::uint64_t key = 0;
         for (std::size_t b = 0; b < 8; ++b)
-            key = key << 8 | (b < names[i].size() ? static_cast<unsigned char>(names[i][b]) : 0);
+            key = key << 8 |
+                  (b < names[i].size() ? static_cast<unsigned char>(dos::upcase(names[i][b])) : 0);
         keys[i] = {key, static_cast<std::uint32_t>(i)};
     }
     std::sort(keys.begin(), keys.end(), [&names](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first < b.first;
-        return std::strcmp(names[a.second].c_str(), names[b.second].c_str()) < 0;
+        return cart::namebefore(names[a.second], names[b.second]);
     });
     std::vector<std::string> sorted;
     sorted.reserve(names.size());

@@ -62,13 +62,15 @@ void editBackground() {
 }
 
 void saveGameConfig(std::string_view gbCfg) {
-    if (!confirm("Save game config")) return;
+    // The question stays under the saved-file message, its top line above the message's box:
+    // the message is the answer to it. One save holds both and puts both back.
+    SavedRect under(around(questionBox.covered(), savedBox.covered()));
+    if (!confirmbox("Save game config")) return;
     // A folder or medium that cannot be written costs the save, never the session.
     if (dos::Result saved = savecfg(gbCfg, withoutCodes); !saved) {
         failurebox(writefailure(gbCfg, saved.reason, "The game's options were not saved."));
         return;
     }
-    SavedRect under(savedBox);
     filedone(shownName(newname(current->gameName, "DAT")));
 }
 

@@ -32,10 +32,10 @@ void centred(int left, int right, int row, int attr, std::string_view text) {
     writeat(left + (room > 0 ? room / 2 : 0), row, attr, text);
 }
 
-// The standard dialog box: the status box, and the question boxes one row taller, with the
+// The standard dialog box: the question boxes, and the status box one row shorter, with the
 // message three columns in on their first inner row.
-constexpr Box statusBox{26, 7, 50, 9};
-constexpr Box questionBox{26, 7, 50, 10};
+constexpr Box statusBox{questionBox.left, questionBox.top, questionBox.right,
+                        questionBox.bottom - 1};
 constexpr int messageColumn = statusBox.left + 3, messageRow = statusBox.top + 1;
 // The question boxes' second inner row: what is asked, then the answer's cells.
 constexpr int answerRow = questionBox.top + 2;

@@ -192,6 +192,8 @@ void alertbox(std::initializer_list<std::string_view> lines);
 void noticebox(std::string_view text);
 // An alertbox with the lines of a failure's reason.
 void failurebox(const dos::Result& failure);
+// The frame of the yes/no and digit boxes.
+inline constexpr Box questionBox{26, 7, 50, 10};
 // Yes/no box; 1 for yes, 0 for no. Puts back what it covered.
 int16_t confirm(std::string_view astring);
 // What getnumber gives when the box was left without a number.

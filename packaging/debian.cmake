@@ -80,7 +80,7 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL programs deb)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen terminal launcher for a Game Boy emulator")
 set(CPACK_PACKAGE_DESCRIPTION "\
-zuxl lists the Game Boy cartridges of a folder on an 80 x 25 text screen,
+zuxl lists the Game Boy cartridges of a folder on an 80 x 24 text screen,
 keeps descriptions and Game Genie codes for each, edits the emulator's
 options and starts it: a DOS emulator through DOSBox, mGBA, or any other
 program.

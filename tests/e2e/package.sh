@@ -104,6 +104,24 @@ for field in Version Maintainer; do
     [ "$have" = "$want" ] || fail "the changelog's $field is '$have', not the package's '$want'"
 done
 
+# The changelog's entry and the description name every program of the package; the screen that
+# the description, the page and --help give is the one zuxl needs: 80 x 24 (row 25 is never
+# drawn).
+description=$(dpkg-deb -f "$deb" Description)
+for prog in zuxl zuxinv zuxalias zuxcodes; do
+    grep -qw "$prog" "$work/changelog" || fail "the changelog does not name $prog"
+    grep -qw "$prog" <<<"$description" || fail "the package's description does not name $prog"
+done
+for where in description page help; do
+    case $where in
+    description) said=$description ;;
+    page) said=$(zcat "$root/usr/share/man/man1/zuxl.1.gz" | sed 's/\\(mu/x/g') ;;
+    help) said=$("$root/usr/bin/zuxl" --help) ;;
+    esac
+    sizes=$(grep -o '80 x [0-9]*' <<<"$said" | sort -u)
+    [ "$sizes" = "80 x 24" ] || fail "the $where gives the screen as '$sizes', not 80 x 24"
+done
+
 # The copyright file, machine-readable, with the LICENSE's notice and text.
 copyright="$root/$doc/copyright"
 [ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||

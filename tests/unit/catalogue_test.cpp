@@ -11,8 +11,10 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "cart/gamelist.h"
 #include "launcher/cfgfile.h"
 #include "launcher/entry.h"
 #include "launcher/zuxl.h"
@@ -40,30 +42,55 @@ std::vector<std::string> listNames() {
 
 }  // namespace
 
-TEST_F(Catalogue, ScanGivesAListSortedByBytesWithConsistentLinks) {
-    std::vector<std::string> games = {"B1.GB", "a1.gb", "\xC3\x89.GB", "Z.Gb", "A1.GB", "A10.GB"};
+// The list runs in the order DOS gave it: names compared as DOS spelt them, in upper case, and
+// each shown as it is spelt on the disk.
+TEST_F(Catalogue, ScanGivesAListInDosNameOrderWithConsistentLinks) {
+    std::vector<std::string> upperCase = {"B1.GB", "\xC3\x89.GB", "Z.GB",
+                                          "A1.GB", "A10.GB",      "A_1.GB"};
     for (int i = 0; i < 30; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "G%02d.GB", (i * 7) % 30);
-        games.push_back(name);
+        upperCase.push_back(name);
     }
-    std::shuffle(games.begin(), games.end(), std::mt19937(4));
-    for (const std::string& name : games) writeFile(fs::path("GAMES") / name, "cart");
-    // Not cartridges: a folder, a long name, a hidden file, another extension.
-    fs::create_directories("GAMES/FOLDER.GB");
-    for (const char* other : {"LONGNAME1.GB", ".HIDDEN.GB", "NOTE.GBX", "GAME.TXT"})
-        writeFile(fs::path("GAMES") / other, "x");
-
-    EXPECT_EQ(getgames(), static_cast<int16_t>(games.size()));
-
-    std::vector<std::string> expected = games;
-    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+    std::vector<std::string> byBytes = upperCase;
+    std::sort(byBytes.begin(), byBytes.end(), [](const std::string& a, const std::string& b) {
         return std::strcmp(a.c_str(), b.c_str()) < 0;
     });
-    EXPECT_EQ(listNames(), expected);
-    EXPECT_EQ(first->prev, nullptr);
-    EXPECT_EQ(first->next->prev, nullptr);  // stepping back never reaches the head
-    for (gbfile* g = first->next; g->next != nullptr; g = g->next) EXPECT_EQ(g->next->prev, g);
+    struct Case {
+        const char* what;
+        std::vector<std::string> found;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {"whatever the case on disk",
+         {"Z9.GB", "b.gb", "BIG.GB", "A.GB", "Mid.Gb"},
+         {"A.GB", "b.gb", "BIG.GB", "Mid.Gb", "Z9.GB"}},
+        // "_" lies between the capitals and the small letters.
+        {"upper-cased, not lower-cased", {"_A.GB", "b.gb", "Z.GB"}, {"b.gb", "Z.GB", "_A.GB"}},
+        {"names DOS spells alike go by their bytes",
+         {"a1.gb", "A10.GB", "A1.GB"},
+         {"A1.GB", "a1.gb", "A10.GB"}},
+        {"an upper-case collection keeps its byte order", upperCase, byBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("GAMES");
+        for (gbfile* g = first; g != nullptr;) delete std::exchange(g, g->next);
+        first = new gbfile{};
+        std::vector<std::string> found = c.found;
+        std::shuffle(found.begin(), found.end(), std::mt19937(4));
+        for (const std::string& name : found) writeFile(fs::path("GAMES") / name, "cart");
+        // Not cartridges: a folder, a long name, a hidden file, another extension.
+        fs::create_directories("GAMES/FOLDER.GB");
+        for (const char* other : {"LONGNAME1.GB", ".HIDDEN.GB", "NOTE.GBX", "GAME.TXT"})
+            writeFile(fs::path("GAMES") / other, "x");
+
+        EXPECT_EQ(getgames(), static_cast<int16_t>(found.size()));
+        EXPECT_EQ(listNames(), c.listed);
+        EXPECT_EQ(first->prev, nullptr);
+        EXPECT_EQ(first->next->prev, nullptr);  // stepping back never reaches the head
+        for (gbfile* g = first->next; g->next != nullptr; g = g->next) EXPECT_EQ(g->next->prev, g);
+    }
 
     gbfile* b1 = first->next;
     while (b1 != nullptr && !(b1->gameName == "B1.GB")) b1 = b1->next;
@@ -96,7 +123,7 @@ void insertgame(gbfile* game) {
     gbfile* x = p->next;
     bool placed = false;
     while (x != nullptr && !placed) {
-        if (std::strcmp(game->gameName.c_str(), x->gameName.c_str()) > 0) {
+        if (cart::namecompare(game->gameName.view(), x->gameName.view()) > 0) {
             p = p->next;
         } else {
             game->next = x;

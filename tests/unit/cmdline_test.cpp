@@ -134,6 +134,8 @@ TEST_F(ZuxlCommandLine, TerminalsThatCannotShowTheScreenAreRefusedBeforeAnyFile)
         {{"TERM=no-such-terminal"},
          "zuxl: this terminal (TERM=no-such-terminal) is not known: no terminfo entry of that "
          "name\n"},
+        // A terminal type that would do, but no terminal: the session has none.
+        {{"TERM=xterm"}, "zuxl: this program needs a terminal (/dev/tty cannot be opened)\n"},
     };
     for (const Row& r : rows) {
         Outcome run = runZuxl({}, r.env, outside());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dos/console.h"
+#include "dos/cp437.h"
 #include "dos/mouse.h"
 #include "dos/virtual.h"
 #include "launcher/gameboxes.h"
@@ -182,16 +183,50 @@ TEST_F(Submenu, APictureNameLongerThanItsFieldIsKeptWhole) {
 TEST_F(Submenu, SaveWritesTheGameOptionFileAndKeepsTheMessageUpUntilAKey) {
     mainset.vperiod = "100";
     mainset.color0 = "RED";
+    // Description lines that show which of their cells the boxes leave alone.
+    const std::string diz[] = {"", std::string(57, 'b'), std::string(57, 'c'),
+                               std::string(57, 'd')};
+    for (int i = 0; i < 4; ++i) game->gameDiz[i] = diz[i];
     virt::keys("sy");
     // The script ends while the saved-file message waits for its key.
     EXPECT_THROW(submenu(), virt::ScriptExhausted);
     EXPECT_EQ(readFile("GAME1.dat"), "-vp 100\r\n-c0 red\r\n");
-    EXPECT_EQ(virt::text(20, 8, 41), "┌" + rule(39) + "┐");
-    EXPECT_EQ(virt::text(20, 10, 41), "└" + rule(39) + "┘");
-    EXPECT_EQ(virt::text(20, 9, 41), "│     GAME1.DAT    saved hit a key.     │");
-    EXPECT_TRUE(screentest::attrRun(21, 9, 39, 0x1F));
-    EXPECT_TRUE(screentest::attrRun(61, 9, 2, 0x08));
-    EXPECT_TRUE(screentest::attrRun(22, 11, 41, 0x08));
+
+    // The saved-file screen, cell by cell: the message stands over the question it answers,
+    // whose top line still shows above it.
+    struct Cells {
+        int col, row;
+        std::string text;
+        int attr;
+    };
+    const Cells cells[] = {
+        {20, 7, "bbbbbb", 0x70},
+        {26, 7, "┌" + rule(23) + "┐", 0x1E},
+        {51, 7, "bbbbbbbbbbbb", 0x70},
+        {20, 8, "┌" + rule(39) + "┐", 0x1E},
+        {61, 8, "cc", 0x70},
+        {20, 9, "│", 0x1E},
+        {21, 9, "     GAME1.DAT    saved hit a key.     ", 0x1F},
+        {60, 9, "│", 0x1E},
+        {61, 9, "dd", 0x08},
+        {20, 10, "└" + rule(39) + "┘", 0x1E},
+        {61, 10, "──", 0x08},
+        {20, 11, "  ", 0x1E},
+        {22, 11, std::string(41, ' '), 0x08},
+    };
+    for (const Cells& c : cells) {
+        SCOPED_TRACE("column " + std::to_string(c.col) + ", row " + std::to_string(c.row));
+        const int length = static_cast<int>(utf8ToCp437(c.text).size());
+        EXPECT_EQ(virt::text(c.col, c.row, length), c.text);
+        EXPECT_TRUE(screentest::attrRun(c.col, c.row, length, c.attr));
+    }
+
+    // The key puts back the question and the message at once.
+    virt::keys("syk");
+    EXPECT_THROW(submenu(), virt::ScriptExhausted);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(virt::text(9, 6 + i, 57), diz[i]) << "line " << i;
+    EXPECT_TRUE(screentest::attrRun(9, 7, 57, 0x70));
+    EXPECT_TRUE(screentest::attrRun(68, 7, 2, 0x08));
 
     // Refused: nothing is written.
     std::filesystem::remove("GAME1.dat");

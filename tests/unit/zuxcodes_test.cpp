@@ -255,6 +255,29 @@ TEST_F(Zuxcodes, ImportAddsWhatFitsAndWritesZuxlCfgAsTheLauncherDoes) {
     EXPECT_EQ(rewrittenByTheLauncher(), readFile("zuxl.cfg"));
 }
 
+// The games in the order of the launcher's list, names compared as DOS spelt them: b.gb
+// between ALPHA.GB and BETA.GB, in the file the import writes and in the check's report.
+TEST_F(Zuxcodes, ImportAndCheckTakeTheGamesInTheLaunchersOrder) {
+    writeFile("zuxl.cfg", crlf("zux-dos.exe\nCARTS\\\n*ALPHA.GB\n!GG codes\n" + fits +
+                               " Fits\n*BETA.GB\n!GG codes\n" + fits + " Fits\n**\n"));
+    writeCart("CARTS/b.gb", 0x8000, {{0x0260, 0xE4}});
+    writeFile("b.cheats", "# Fits\n" + fits + "\n");
+    Outcome run = runZuxcodes({"import", "b.cheats", "b.gb"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string written = readFile("zuxl.cfg");
+    EXPECT_EQ(written, crlf("zux-dos.exe\nCARTS\\\n*ALPHA.GB\n!GG codes\n" + fits +
+                            " Fits\n*b.gb\n!GG codes\n" + fits + " Fits\n*BETA.GB\n!GG codes\n" +
+                            fits + " Fits\n**\n"));
+    EXPECT_EQ(rewrittenByTheLauncher(), written);
+
+    run = runZuxcodes({"check"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string fitsLine =
+        "  slot 0: " + fits + " (Game Genie: E4 at ROM 0260 becomes 1B): fits\n";
+    EXPECT_EQ(run.out, "ALPHA.GB:\n" + fitsLine + "b.gb:\n" + fitsLine + "BETA.GB:\n" + fitsLine +
+                           "3 codes of 3 games checked: none of them fails\n");
+}
+
 TEST_F(Zuxcodes, AnImportThatCannotOrNeedNotWriteLeavesZuxlCfgAsItWas) {
     writeFile("lives.cht", "cheats = 1\ncheat0_desc = \"Lives\"\ncheat0_code = \"0A1-B9F\"\n");
     std::string full = "zux-dos.exe\nCARTS\\\n*ALPHA.GB\n!GG codes\n";
