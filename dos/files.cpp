@@ -927,6 +927,7 @@ bool OutFile::open(std::string_view dosName, bool text, Kind kind) {
     ok_ = true;
     why_ = 0;
     whyText_.clear();
+    noReader_ = false;
     const std::string named = hostPath(dosName);
     // Writing through a link writes the file it points to, as an in-place write would.
     std::string refused;
@@ -954,6 +955,11 @@ bool OutFile::open(std::string_view dosName, bool text, Kind kind) {
         // A link that leads to no name (standard output's "pipe:[…]") is opened as it stands.
         if (fd < 0 && errno == ENOENT && target_ != named)
             fd = ::open(named.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+        // A FIFO refuses a writer that does not wait while nobody reads it.
+        if (fd < 0 && errno == ENXIO) {
+            noReader_ = ::stat(named.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+            errno = ENXIO;
+        }
         if (!noted(fd >= 0)) return false;
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         fp_ = ::fdopen(fd, "wb");

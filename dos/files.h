@@ -7,7 +7,6 @@
 // existing case-variant.
 #pragma once
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -212,7 +211,7 @@ class OutFile {
     [[nodiscard]] Result commit();
     // True when create failed because the name leads to a FIFO that no program reads: direct
     // mode would have waited for one.
-    bool noReader() const { return why_ == ENXIO; }
+    bool noReader() const { return noReader_; }
 
    private:
     std::FILE* fp_ = nullptr;
@@ -221,6 +220,7 @@ class OutFile {
     int why_ = 0;          // errno of the first failure
     std::string whyText_;  // or what to say instead of the system's text
     Kind kind_ = Kind::replace;
+    bool noReader_ = false;
     bool open(std::string_view dosName, bool text, Kind kind);
     bool finish();
     Result outcome(bool good) const;
