@@ -184,10 +184,10 @@ class InFile {
 // is written in place instead: at commit, all of it at once, synced, and on failure the old
 // content, kept in memory, is written back. A replacement keeps the old file's owner and group;
 // where it cannot (a user may not give a file away), the file is written in place too, and
-// only where that is refused as well does the replacement become the writer's. Fresh mode is replace mode for a name that must not
-// exist yet: create and commit fail, never replacing anything, when it does. Direct mode
-// writes the file in place as the bytes come (a report that keeps what was written when the
-// program stops).
+// only where that is refused as well does the replacement become the writer's. Fresh mode is
+// replace mode for a name that must not exist yet: create and commit fail, never replacing
+// anything, when it does. Direct mode writes the file in place as the bytes come (a report
+// that keeps what was written when the program stops).
 // Every kind follows a symbolic link on the way only when it belongs to the writer or to the
 // owner of its folder, as the kernel's protected_symlinks rule has it: a link planted by
 // another user could otherwise make the write land on any file the writer may change.

@@ -455,7 +455,7 @@ TEST_F(DosFiles, AReplacementKeepsTheOwnerOrTheFileIsWrittenInPlace) {
         uid_t owner;
         gid_t group;
         mode_t mode;
-        bool replaced;       // a new file took the name, else the old one was written
+        bool replaced;  // a new file took the name, else the old one was written
         uid_t ownerAfter;
         gid_t groupAfter;
     } rows[] = {
@@ -472,7 +472,9 @@ TEST_F(DosFiles, AReplacementKeepsTheOwnerOrTheFileIsWrittenInPlace) {
         ASSERT_EQ(::chown("ZUXL.CFG", r.owner, r.group), 0);
         ASSERT_EQ(::chmod("ZUXL.CFG", r.mode), 0);
         const ino_t before = inode("ZUXL.CFG");
-        auto write = [] { return writeAs("zuxl.cfg", dos::OutFile::Kind::replace, "new\r\n") == ""; };
+        auto write = [] {
+            return writeAs("zuxl.cfg", dos::OutFile::Kind::replace, "new\r\n") == "";
+        };
         EXPECT_EQ(r.asNobody ? asNobody([&] { return write() ? 0 : 1; }) : (write() ? 0 : 1), 0);
         struct stat st;
         ASSERT_EQ(::stat("ZUXL.CFG", &st), 0);

@@ -415,8 +415,8 @@ std::vector<std::string> contents(const fs::path& folder) {
 
 // A report never replaces a cartridge, by whatever name it is given, nor goes to a folder, a
 // socket or a FIFO that nobody reads (which would make it wait forever); the folder is left
-// byte for byte as it was and nothing is created. An old report, or a text file whose bytes happen to give the header
-// checksum, is replaced as ever.
+// byte for byte as it was and nothing is created. An old report, or a text file whose bytes
+// happen to give the header checksum, is replaced as ever.
 TEST_F(Zuxinv, ReportNamesThatWouldDestroyACartridgeOrWaitAreRefused) {
     struct Row {
         const char* what;
@@ -510,7 +510,7 @@ TEST_F(Zuxinv, ReportNamesThatWouldDestroyACartridgeOrWaitAreRefused) {
 TEST_F(Zuxinv, AReportGoesToADeviceOrToAFifoThatAProgramReads) {
     writeRealCart("GAME1.GB", "GAME1");
     const std::string expected = report({"GAME1.GB          32768 GAME1               "},
-                                         "  1 game files (32768 bytes) in total");
+                                        "  1 game files (32768 bytes) in total");
     const std::string finished = "\n  Finished writing file.\n";
 
     Outcome run = runZuxinv({"/dev/null"}, scratch());
