@@ -1161,7 +1161,6 @@ bool writeAllAt(int fd, std::string_view bytes, std::size_t* written) {
         ssize_t n =
             ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = ENOSPC;  // no progress, no reason: the usual one
         good = n > 0;
         if (good) done += static_cast<std::size_t>(n);
     }

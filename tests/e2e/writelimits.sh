@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every program that writes a user's file, under a file-size limit (ulimit -f) that its write
 # passes: each says so and ends with status 1, never killed by the limit's signal, and leaves
-# zuxl.cfg byte for byte as it was under both of its hard links, with no lock or temporary file
-# behind. As root, a replaced zuxl.cfg of another owner keeps its owner, group and mode.
+# zuxl.cfg byte for byte as it was under both of its hard links, with no temporary file behind
+# and no lock held. As root, a replaced zuxl.cfg of another owner keeps its owner, group and mode.
 set -euo pipefail
 : "${ZUXL:?ZUXL names the zuxl binary}"
 : "${ZUXCODES:?ZUXCODES names the zuxcodes binary}"
@@ -57,7 +57,8 @@ cp "$work/zuxl.cfg" "$scratch/original.cfg"
 } >"$scratch/codes.cht"
 
 both_names_intact() {
-    cmp -s "$work/zuxl.cfg" "$scratch/original.cfg" || fail "zuxl.cfg holds $(tail -c 200 "$work/zuxl.cfg" | cat -A)"
+    cmp -s "$work/zuxl.cfg" "$scratch/original.cfg" ||
+        fail "zuxl.cfg ends in $(tail -c 200 "$work/zuxl.cfg" | cat -A)"
     cmp -s "$scratch/second-name.cfg" "$scratch/original.cfg" || fail "zuxl.cfg's other name differs"
     [ "$(stat -c %h "$work/zuxl.cfg")" = 2 ] || fail "zuxl.cfg lost its second hard link"
 }
@@ -69,6 +70,14 @@ limited 4 "$ZUXCODES" import "$scratch/codes.cht" GAME.GB
 expect_refused "zuxl.cfg cannot be written (File too large); it is left as it was"
 both_names_intact
 same_folder
+
+# ---- zuxcodes export: the user's file is standard output ----
+case="zuxcodes export"
+status=0
+said=$(cd "$work" && bash -c 'ulimit -f 0; exec "$@" 2>&1 >export.cht' sh \
+    "$ZUXCODES" export --cht GAME.GB) || status=$?
+rm "$work/export.cht"
+expect_refused "the codes could not be written to standard output"
 
 # ---- zuxalias: a description file for a long-named cartridge ----
 case="zuxalias"
