@@ -292,6 +292,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    dos::ignoreFileSizeSignal();
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {

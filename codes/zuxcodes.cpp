@@ -15,6 +15,7 @@
 #include "cart/notes.h"
 #include "codes/cfgfolder.h"
 #include "dos/cp437.h"
+#include "dos/files.h"
 #include "dos/lock.h"
 
 namespace {
@@ -367,6 +368,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    dos::ignoreFileSizeSignal();
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {

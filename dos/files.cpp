@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -499,6 +500,10 @@ bool stdoutIsTerminal() {
     return ::isatty(STDOUT_FILENO) == 1;
 }
 
+void ignoreFileSizeSignal() {
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
 // The characters DOS refuses in a name. A backslash would also reach into a folder when the
 // name is put behind the cartridge folder, and a "*" would turn the section line into a
 // different one.
@@ -922,6 +927,7 @@ bool OutFile::open(std::string_view dosName, bool text, Kind kind) {
     ok_ = true;
     why_ = 0;
     whyText_.clear();
+    noReader_ = false;
     const std::string named = hostPath(dosName);
     // Writing through a link writes the file it points to, as an in-place write would.
     std::string refused;
@@ -949,6 +955,11 @@ bool OutFile::open(std::string_view dosName, bool text, Kind kind) {
         // A link that leads to no name (standard output's "pipe:[…]") is opened as it stands.
         if (fd < 0 && errno == ENOENT && target_ != named)
             fd = ::open(named.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+        // A FIFO refuses a writer that does not wait while nobody reads it.
+        if (fd < 0 && errno == ENXIO) {
+            noReader_ = ::stat(named.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+            errno = ENXIO;
+        }
         if (!noted(fd >= 0)) return false;
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         fp_ = ::fdopen(fd, "wb");
@@ -960,7 +971,12 @@ bool OutFile::open(std::string_view dosName, bool text, Kind kind) {
     // the new one only when it is written in place. A file we may not write goes by rename.
     if (kind == Kind::replace && regular && st.st_nlink > 1 && openInPlace()) return true;
     why_ = 0;
-    if (openTemp(had, st.st_mode)) return true;
+    bool ownerKept = true;
+    if (openTemp(had, st.st_mode, st.st_uid, st.st_gid, ownerKept)) {
+        // A replacement of ours would take the file from its owner; in place it stays theirs.
+        if (!ownerKept && kind == Kind::replace && regular) inPlaceInstead();
+        return true;
+    }
     // A folder that takes no new file of ours: the file itself is written.
     if (kind == Kind::replace && regular && (why_ == EACCES || why_ == EPERM)) {
         why_ = 0;
@@ -969,12 +985,16 @@ bool OutFile::open(std::string_view dosName, bool text, Kind kind) {
     return false;
 }
 
-bool OutFile::openTemp(bool had, unsigned mode) {
+bool OutFile::openTemp(bool had, unsigned mode, unsigned owner, unsigned group, bool& ownerKept) {
     temp_ = folderOf(target_) + "." + baseOf(target_) + std::string(tempMark) + "XXXXXX";
     int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
     if (!noted(fd >= 0)) return false;
     // Held while the file is ours to write: removeStaleTemps leaves it alone.
     ::flock(fd, LOCK_EX | LOCK_NB);
+    struct stat made;
+    ownerKept = !had || (::fstat(fd, &made) == 0 && made.st_uid == owner && made.st_gid == group) ||
+                ::fchown(fd, owner, group) == 0;
+    // After the owner: a change of owner clears the set-user and set-group bits.
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, had ? (mode & 07777) : (0666 & ~mask));
@@ -1008,6 +1028,20 @@ bool OutFile::openInPlace() {
     }
     fd_ = fd;
     return true;
+}
+
+// Trades the open temporary file for the file itself, written in place; where that cannot be,
+// the temporary file stays.
+void OutFile::inPlaceInstead() {
+    std::FILE* temp = fp_;
+    fp_ = nullptr;
+    if (!openInPlace()) {
+        why_ = 0;
+        fp_ = temp;
+        return;
+    }
+    std::fclose(temp);
+    ::unlink(temp_.c_str());
 }
 
 bool OutFile::write(std::string_view bytes) {
@@ -1051,18 +1085,17 @@ bool OutFile::printf(const char* format, ...) {
 bool OutFile::commitInPlace() {
     bool good = noted(std::fclose(fp_) == 0) && ok_;
     fp_ = nullptr;
-    // Until the first byte goes to the file there is nothing to put back.
-    const bool touched = good;
-    if (good)
-        good = noted(writeAllAt(fd_, std::string_view(gathered_, gatheredSize_))) &&
-               noted(::ftruncate(fd_, static_cast<off_t>(gatheredSize_)) == 0) &&
-               noted(synced(fd_));
-    if (!good && touched) {
-        int why = errno;
-        if (writeAllAt(fd_, old_)) (void)::ftruncate(fd_, static_cast<off_t>(old_.size()));
-        (void)synced(fd_);
-        errno = why;
+    // How much of the file the new content has changed: until its first byte there is nothing
+    // to put back, and past where a refused write stopped the old bytes are still there (a
+    // file-size limit refuses even to write them again).
+    std::size_t changed = 0;
+    if (good) good = noted(writeAllAt(fd_, std::string_view(gathered_, gatheredSize_), &changed));
+    if (good) {
+        good = noted(::ftruncate(fd_, static_cast<off_t>(gatheredSize_)) == 0);
+        if (good) changed = std::max(changed, old_.size());
     }
+    good = good && noted(synced(fd_));
+    if (!good && changed > 0) putBack(changed);
     std::free(gathered_);
     gathered_ = nullptr;
     old_.clear();
@@ -1070,6 +1103,17 @@ bool OutFile::commitInPlace() {
     fd_ = -1;
     forgetListings();
     return good;
+}
+
+// Writes the first changed bytes of the old content back and cuts the file to its length; when
+// that fails too, the reason says so, for the file is then neither the old nor the new.
+void OutFile::putBack(std::size_t changed) {
+    const int why = errno;
+    const std::string_view old = std::string_view(old_).substr(0, changed);
+    if (!writeAllAt(fd_, old) || ::ftruncate(fd_, static_cast<off_t>(old_.size())) != 0 ||
+        !synced(fd_))
+        whyText_ = whyNot() + "; writing its old content back failed too: " + std::strerror(errno);
+    errno = why;
 }
 
 Result OutFile::commit() {
@@ -1110,15 +1154,18 @@ bool OutFile::noted(bool good) {
     return good;
 }
 
-bool writeAllAt(int fd, std::string_view bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
+bool writeAllAt(int fd, std::string_view bytes, std::size_t* written) {
+    std::size_t done = 0;
+    bool good = true;
+    while (good && done < bytes.size()) {
         ssize_t n =
             ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
+        good = n > 0;
+        if (good) done += static_cast<std::size_t>(n);
     }
-    return true;
+    if (written) *written = done;
+    return good;
 }
 
 bool readAll(int fd, std::string& bytes) {

@@ -88,6 +88,10 @@ struct HeadRead {
 [[nodiscard]] HeadRead readHead(const char* storedName, void* dest, std::size_t n);
 // True when standard output goes to a terminal.
 bool stdoutIsTerminal();
+// Makes a write past the file-size limit fail with an error (EFBIG) instead of ending the
+// program by signal, whatever it was started with: every program calls it first, so that a
+// refused write is handled as one and the old content of a file goes back.
+void ignoreFileSizeSignal();
 
 // Directory search for a pattern such as "GAMES\*.gb": the directory part is mapped as a DOS
 // name; the name part may hold * and ? and is matched without regard to case. Only regular
@@ -178,10 +182,12 @@ class InFile {
 // file stays untouched. Where no temporary file can be made beside it (a folder that is not
 // ours to write), or the file has other hard links that a rename would part from it, the file
 // is written in place instead: at commit, all of it at once, synced, and on failure the old
-// content, kept in memory, is written back. Fresh mode is replace mode for a name that must not
-// exist yet: create and commit fail, never replacing anything, when it does. Direct mode
-// writes the file in place as the bytes come (a report that keeps what was written when the
-// program stops).
+// content, kept in memory, is written back. A replacement keeps the old file's owner and group;
+// where it cannot (a user may not give a file away), the file is written in place too, and
+// only where that is refused as well does the replacement become the writer's. Fresh mode is
+// replace mode for a name that must not exist yet: create and commit fail, never replacing
+// anything, when it does. Direct mode writes the file in place as the bytes come (a report
+// that keeps what was written when the program stops).
 // Every kind follows a symbolic link on the way only when it belongs to the writer or to the
 // owner of its folder, as the kernel's protected_symlinks rule has it: a link planted by
 // another user could otherwise make the write land on any file the writer may change.
@@ -200,8 +206,12 @@ class OutFile {
     bool write(std::string_view bytes);
     bool printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Flushes; in replace mode also syncs and renames into place. Fails when anything failed
-    // since create, for the reason of the first step that did.
+    // since create, for the reason of the first step that did; a file written in place whose
+    // old content could not be put back says so too.
     [[nodiscard]] Result commit();
+    // True when create failed because the name leads to a FIFO that no program reads: direct
+    // mode would have waited for one.
+    bool noReader() const { return noReader_; }
 
    private:
     std::FILE* fp_ = nullptr;
@@ -210,14 +220,17 @@ class OutFile {
     int why_ = 0;          // errno of the first failure
     std::string whyText_;  // or what to say instead of the system's text
     Kind kind_ = Kind::replace;
+    bool noReader_ = false;
     bool open(std::string_view dosName, bool text, Kind kind);
     bool finish();
     Result outcome(bool good) const;
     std::string whyNot() const;
     bool noted(bool good);
-    bool openTemp(bool had, unsigned mode);
+    bool openTemp(bool had, unsigned mode, unsigned owner, unsigned group, bool& ownerKept);
     bool openInPlace();
+    void inPlaceInstead();
     bool commitInPlace();
+    void putBack(std::size_t changed);
     std::string target_, temp_;
     // Writing in place: the file, its old content, and the new one gathered in memory.
     int fd_ = -1;

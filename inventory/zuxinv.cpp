@@ -121,15 +121,18 @@ bool isCartridgeName(std::string_view name) {
 }
 
 // Why no report may be written at name, or null when one may. What stands there is looked at
-// without opening anything but a regular file, and that without waiting: a FIFO would make the
-// report's open wait for a reader, and a device is no place for it either.
+// without opening anything but a regular file, and that without waiting. A terminal, a pipe or
+// a FIFO that a program reads, and a device such as /dev/null take the report as it is
+// written; a FIFO that nobody reads is refused when the report is opened, which never waits.
 const char* refusal(const char* name) {
     namespace fs = std::filesystem;
     if (isListedCartridge(name)) return "is one of the *.GB files to list";
     std::string path = dos::hostPath(name);
     std::error_code ec;
     fs::file_status there = fs::status(path, ec);  // through a link, to what the report would be
-    if (fs::exists(there) && !fs::is_regular_file(there)) return "is not a regular file";
+    if (fs::is_directory(there)) return "is a folder";
+    if (fs::is_block_file(there)) return "is a disk device";
+    if (fs::is_socket(there)) return "is a socket";
     if (fs::is_regular_file(there)) {
         // A file that cannot be read cannot be told from a report; it is written as before.
         unsigned char head[cart::headerSize];
@@ -210,8 +213,16 @@ int run(int argc, char** argv) {
         std::printf("\n  Error: %s %s!\n", reportName, why);
         return 1;
     }
+    // Said before the report starts, which may go to the same place (zuxinv /dev/stdout | less).
+    std::fflush(stdout);
     dos::OutFile fp;
-    if (!fp.create(reportName, true, dos::OutFile::Kind::direct)) reportError(reportName);
+    if (!fp.create(reportName, true, dos::OutFile::Kind::direct)) {
+        if (fp.noReader()) {
+            std::printf("\n  Error: %s is a FIFO that no program reads!\n", reportName);
+            return 1;
+        }
+        reportError(reportName);
+    }
     bool written = fp.write(rule) && fp.printf("     %s\n", banner) && fp.write(rule) &&
                    fp.write("Filename        Size    Cartridge Name\n") && fp.write(rule);
     if (!written) reportError(reportName);
@@ -247,6 +258,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    dos::ignoreFileSizeSignal();
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -395,19 +395,25 @@ TEST_F(DosFiles, AFileWithOtherHardLinksIsWrittenInPlace) {
     EXPECT_EQ(inode("ZUXL.CFG"), before);
     EXPECT_EQ(listing(), (std::vector<std::string>{"COPY.CFG", "ZUXL.CFG"}));
 
-    // A write in place that the disk refuses puts the old content back, at its old length.
-    struct rlimit old;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct rlimit small = old;
-    small.rlim_cur = 64;
-    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string failed = writeAs("zuxl.cfg", dos::OutFile::Kind::replace, std::string(1000, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(failed, "File too large");
-    EXPECT_EQ(readFile("COPY.CFG"), "new\r\n");
-    EXPECT_EQ(listing(), (std::vector<std::string>{"COPY.CFG", "ZUXL.CFG"}));
+    // A write in place that a file-size limit refuses puts the old content back, at its old
+    // length; an old file already past the limit (which refuses to write its bytes again) too.
+    for (const std::string& oldBytes : {std::string("new\r\n"), std::string(200, 'o')}) {
+        SCOPED_TRACE(oldBytes.size());
+        writeFile("ZUXL.CFG", oldBytes);
+        struct rlimit old;
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        struct rlimit small = old;
+        small.rlim_cur = 64;
+        auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        std::string failed =
+            writeAs("zuxl.cfg", dos::OutFile::Kind::replace, std::string(1000, 'x'));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(failed, "File too large");
+        EXPECT_EQ(readFile("COPY.CFG"), oldBytes);
+        EXPECT_EQ(listing(), (std::vector<std::string>{"COPY.CFG", "ZUXL.CFG"}));
+    }
 }
 
 // A file we may write in a folder we may not (a shared collection): no temporary file can be
@@ -438,6 +444,50 @@ TEST_F(DosFiles, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
     EXPECT_EQ(listing(), before);
 }
 
+// A replaced file keeps its owner, group and mode (the set-id bits too, which a change of owner
+// clears). Where the writer may not give the file to its owner, it is written in place, which
+// keeps them; only a file that cannot be written in place either becomes the writer's.
+TEST_F(DosFiles, AReplacementKeepsTheOwnerOrTheFileIsWrittenInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of other owners need root";
+    struct Row {
+        const char* what;
+        bool asNobody;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool replaced;  // a new file took the name, else the old one was written
+        uid_t ownerAfter;
+        gid_t groupAfter;
+    } rows[] = {
+        {"root, a file of another owner", false, 1234, 5678, 0660, true, 1234, 5678},
+        {"root, set-id bits", false, 1234, 5678, 06770, true, 1234, 5678},
+        {"a user, a group not theirs", true, nobody, 0, 0664, false, nobody, 0},
+        {"a user, a file of root's they may write", true, 0, 0, 0666, false, 0, 0},
+        {"a user, a file of root's they may not write", true, 0, 0, 0644, true, nobody, nobody},
+    };
+    ASSERT_EQ(::chown(".", nobody, nobody), 0);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        writeFile("ZUXL.CFG", "the old content\r\n");
+        ASSERT_EQ(::chown("ZUXL.CFG", r.owner, r.group), 0);
+        ASSERT_EQ(::chmod("ZUXL.CFG", r.mode), 0);
+        const ino_t before = inode("ZUXL.CFG");
+        auto write = [] {
+            return writeAs("zuxl.cfg", dos::OutFile::Kind::replace, "new\r\n") == "";
+        };
+        EXPECT_EQ(r.asNobody ? asNobody([&] { return write() ? 0 : 1; }) : (write() ? 0 : 1), 0);
+        struct stat st;
+        ASSERT_EQ(::stat("ZUXL.CFG", &st), 0);
+        EXPECT_EQ(readFile("ZUXL.CFG"), "new\r\n");
+        EXPECT_EQ(st.st_ino != before, r.replaced);
+        EXPECT_EQ(st.st_uid, r.ownerAfter);
+        EXPECT_EQ(st.st_gid, r.groupAfter);
+        EXPECT_EQ(st.st_mode & 07777, r.mode);
+        EXPECT_EQ(listing(), std::vector<std::string>{"ZUXL.CFG"});
+        fs::remove("ZUXL.CFG");
+    }
+}
+
 TEST_F(DosFiles, AFreshFileNeverReplacesAName) {
     writeFile("ZUXL-1.CFG", "the user's\r\n");
     fs::create_symlink("nowhere", "ZUXL-2.CFG");
@@ -464,6 +514,7 @@ TEST_F(DosFiles, AFileWrittenInPlaceNeverWaitsOnAFifo) {
     dos::Result created = out.create("REPORT.TXT", true, dos::OutFile::Kind::direct);
     EXPECT_FALSE(created);
     EXPECT_EQ(created.reason, std::strerror(ENXIO));
+    EXPECT_TRUE(out.noReader());
 }
 
 // Every form of a cartridge folder: the search and the host path of a name in it agree on the

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -425,10 +427,10 @@ std::vector<std::string> contents(const fs::path& folder) {
     return all;
 }
 
-// A report never replaces a cartridge, by whatever name it is given, nor opens what is not a
-// regular file (a FIFO would make it wait forever); the folder is left byte for byte as it was
-// and nothing is created. An old report, or a text file whose bytes happen to give the header
-// checksum, is replaced as ever.
+// A report never replaces a cartridge, by whatever name it is given, nor goes to a folder, a
+// socket or a FIFO that nobody reads (which would make it wait forever); the folder is left
+// byte for byte as it was and nothing is created. An old report, or a text file whose bytes
+// happen to give the header checksum, is replaced as ever.
 TEST_F(Zuxinv, ReportNamesThatWouldDestroyACartridgeOrWaitAreRefused) {
     struct Row {
         const char* what;
@@ -462,9 +464,22 @@ TEST_F(Zuxinv, ReportNamesThatWouldDestroyACartridgeOrWaitAreRefused) {
          [] {},
          {"new.Gbc"},
          "is named like a cartridge file (*.GB, *.GBC)"},
-        {"a FIFO", [] { ASSERT_EQ(mkfifo("r", 0644), 0); }, {"r"}, "is not a regular file"},
-        {"a folder", [] { fs::create_directory("out"); }, {"out"}, "is not a regular file"},
-        {"a device", [] {}, {"/dev/null"}, "is not a regular file"},
+        {"a FIFO that nobody reads",
+         [] { ASSERT_EQ(mkfifo("r", 0644), 0); },
+         {"r"},
+         "is a FIFO that no program reads"},
+        {"a folder", [] { fs::create_directory("out"); }, {"out"}, "is a folder"},
+        {"a socket",
+         [] {
+             int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un at{};
+             at.sun_family = AF_UNIX;
+             std::strcpy(at.sun_path, "sock");
+             ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+             close(fd);
+         },
+         {"sock"},
+         "is a socket"},
         {"an old report",
          [] {
              writeFile("report.txt", report({"GAME1.GB          32768 GAME1               "},
@@ -501,6 +516,42 @@ TEST_F(Zuxinv, ReportNamesThatWouldDestroyACartridgeOrWaitAreRefused) {
             EXPECT_TRUE(readFile(r.args[0]).starts_with(report({}))) << r.what;
         }
     }
+}
+
+// A report goes wherever a program takes it as it comes: a device (/dev/null), a FIFO that a
+// program reads, standard output into a pipe (zuxinv /dev/stdout | less), after what zuxinv
+// says before it.
+TEST_F(Zuxinv, AReportGoesToADeviceOrToAFifoThatAProgramReads) {
+    writeRealCart("GAME1.GB", "GAME1");
+    const std::string expected = report({"GAME1.GB          32768 GAME1               "},
+                                        "  1 game files (32768 bytes) in total");
+    const std::string finished = "\n  Finished writing file.\n";
+
+    Outcome run = runZuxinv({"/dev/null"}, scratch());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, collecting + finished);
+
+    // The reader is there before zuxinv, and the FIFO holds the whole report until it reads.
+    ASSERT_EQ(mkfifo("report.fifo", 0644), 0);
+    int reader = open("report.fifo", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    run = runZuxinv({"report.fifo"}, scratch());
+    std::string got;
+    char chunk[4096];
+    for (ssize_t n; (n = read(reader, chunk, sizeof chunk)) > 0;) got.append(chunk, n);
+    close(reader);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, collecting + finished);
+    EXPECT_EQ(got, expected);
+
+    const std::string command = std::string(ZUXINV_PATH) + " /dev/stdout";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string piped;
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) piped.append(chunk, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(piped, collecting + expected + finished);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"GAME1.GB", "report.fifo"}));
 }
 
 }  // namespace
