@@ -117,9 +117,9 @@ void runMgbaWithCheatsFile(const std::string& cheats, RunStatus status, RunRepor
             return;
         }
         status("Running mGBA!");
-        result = runEmulator(mgbaArgs(mainset, exeArgs, CheatsAt::file, folder.path(cheatsName),
-                                      cartridgePath()),
-                             true);
+        result = runEmulator(
+            mgbaArgs(mainset, exeArgs, CheatsAt::file, folder.path(cheatsName), cartridgePath()),
+            true);
     }
     if (!mgbaExitFault(result)) report(result, run);
 }
@@ -142,9 +142,8 @@ void runMgba(RunStatus status, RunReport& run) {
     if (cheats.empty()) {
         status("Running mGBA!");
         // mGBA says why it refused a cartridge on its standard output.
-        report(
-            runEmulator(mgbaArgs(mainset, exeArgs, CheatsAt::none, {}, cartridgePath()), true),
-            run);
+        report(runEmulator(mgbaArgs(mainset, exeArgs, CheatsAt::none, {}, cartridgePath()), true),
+               run);
         return;
     }
     const std::string cheatsName = mgbaCheatsFile(dos::absolutePath(gamefile(current->gameName)));

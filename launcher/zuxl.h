@@ -35,11 +35,11 @@ extern settings cfgdef;    // the emulator's defaults
 extern Text<80> exeName;   // line 1 of the launcher file
 extern Text<80> gamePath;  // line 2 of the launcher file, a plain prefix
 extern Text<256> exePass;  // " " or " arg1 arg2 ... " for the emulator
+extern gbfile* first;      // the head of the game list
+extern gbfile* current;    // the selected game (the head when the list is empty)
 // The launcher's arguments one by one, as typed: what a native emulator is given, where a DOS
 // program gets the command tail exePass.
 extern std::vector<std::string> exeArgs;
-extern gbfile* first;      // the head of the game list
-extern gbfile* current;    // the selected game (the head when the list is empty)
 // The mouse: the pointer in pixels (8 a cell), the buttons 0 or 1, and how many it has (0 for
 // no mouse).
 extern int16_t mouseX, mouseY, mouseL, mouseC, mouseR, mouseButtons;

@@ -96,8 +96,8 @@ TEST_F(DosRoad, ARunDosCouldNotMakeIsRefusedWithABox) {
         {"; in the cartridge folder", "EMU\\ZUX.EXE", " ", "A;B\\", "A;B\\TETRIS.GB",
          "holds ;, which DOS does not take in a name."},
         // Blanks, = and , in the arguments are the emulator's, and DOS passes them on.
-        {"slashes in the names, blanks = , in the arguments", "EMU/ZUX.EXE", " /A=1,2 B ",
-         "CARTS/", "Can't run EMU/ZUX.EXE", "/nonexistent/dosbox is not installed"},
+        {"slashes in the names, blanks = , in the arguments", "EMU/ZUX.EXE", " /A=1,2 B ", "CARTS/",
+         "Can't run EMU/ZUX.EXE", "/nonexistent/dosbox is not installed"},
         {"an unmapped drive in the emulator's name", "D:\\EMU\\ZUX.EXE", " ", "CARTS\\",
          "Drive D: of D:\\EMU\\ZUX.EXE", "is not mapped: set ZUXL_DRIVE_D to its folder."},
         {"an unmapped drive in the cartridge folder", "C:\\EMU\\ZUX.EXE", " ", "D:\\CARTS\\",
