@@ -44,7 +44,8 @@ bool mappedDrives(std::vector<DosDrive>& drives, std::string& error) {
         if (folder.empty()) continue;
         std::string real = realFolder(folder);
         if (real.empty() || !mountable(real)) {
-            error = std::string("drive ") + letter + ": has no usable folder " + folder;
+            error = std::string("drive ") + letter + ": has no usable folder " +
+                    (real.empty() ? folder : real);
             return false;
         }
         DosDrive drive{letter, real};
@@ -236,6 +237,14 @@ LauncherPlace launcherPlace() {
 std::string dosboxName() {
     const char* name = std::getenv("ZUXL_DOSBOX");
     return name && *name ? name : "dosbox";
+}
+
+Result dosboxDrives() {
+    std::vector<DosDrive> drives;
+    if (std::string error; !mappedDrives(drives, error)) return Result::failed(error);
+    if (currentDosFolder(drives).empty())
+        return Result::failed("the launcher's folder is on no DOS drive");
+    return {};
 }
 
 Result runDosbox(std::string_view program, std::string_view tail) {

@@ -77,6 +77,9 @@ LauncherPlace launcherPlace();
 // The DOSBox to run: $ZUXL_DOSBOX when set, else "dosbox".
 std::string dosboxName();
 
+// Done when DOSBox can be given the mapped drives (driveFolder), each folder mountable, and the
+// launcher's folder lies on one of them; else why not.
+[[nodiscard]] Result dosboxDrives();
 // Runs a DOS program with the command tail under DOSBox with the line y on its standard input,
 // and waits for it. The drives are the mapped ones (driveFolder); the launcher's folder must lie
 // on one of them. The line y is a file in a private temporary folder, mounted as a drive of its

@@ -86,6 +86,10 @@ dos::Result runnable(bool dos) {
         return dos::Result::failed(
             dos::lines({"The command line holds < > | \" or a control character,",
                         "which DOS would not pass to the emulator."}));
+    // A quote in a folder of a drive would end DOSBox's mount of it.
+    if (dos::Result drives = dos::dosboxDrives(); !drives)
+        return dos::Result::failed(
+            dos::lines({"DOSBox cannot be given its drives:", drives.reason}));
     if (!dos::dosStarts(exeName))
         return dos::Result::failed(
             dos::lines({exeName, "DOS starts only programs named .COM, .EXE or .BAT."}));

@@ -178,6 +178,18 @@ TEST_F(DosRoad, DotDotIsCountedFromTheLaunchersFolderOnItsDrive) {
     std::filesystem::current_path(top);
 }
 
+TEST_F(DosRoad, AQuoteInTheLaunchersFolderIsRefusedBeforeAnythingMoves) {
+    // DOSBox's mount of C: would end at the quote.
+    const std::string top = std::filesystem::current_path().string();
+    std::filesystem::create_directory("SAY\"HI");
+    std::filesystem::current_path("SAY\"HI");
+    writeFile("EMU/ZUX.EXE", std::string("MZ") + std::string(30, '\0'));
+    writeFile("EMU/ZUX.cfg", "-vp 500\r\n");
+    // (The folder's name follows, wrapped where the temporary folder's name is long.)
+    expectBox("DOSBox cannot be given its drives:", "drive C: has no usable folder ");
+    std::filesystem::current_path(top);
+}
+
 TEST_F(DosRoad, ANativeProgramIsGivenDeviceNamesAndDotDotAsTheyAre) {
     // Only DOS takes them otherwise: the run is tried, and fails as no such program can start.
     exeName = "EMU\\NATIVE";
