@@ -16,8 +16,10 @@
 namespace dos {
 namespace {
 
-// The DOS name of the launcher's folder on one of the drives ("C:\" or "C:\ZUX"), or empty when
-// it lies on none, or below a folder whose name DOS cannot say.
+// The DOS name of the launcher's folder ("C:\" or "C:\ZUX") on the first drive that holds it
+// by folder names DOS can say, or empty. DOSBox 0.74-3's cd to a name DOS cannot say (a blank,
+// more than 8 characters: "cd \my zux", "cd \LONGFOLDERNAME") fails and leaves the drive's root
+// current, where a program of the same relative name would run instead of the emulator.
 std::string currentDosFolder(const std::vector<DosDrive>& drives) {
     const std::string here = realFolder(".");
     for (const DosDrive& drive : drives) {
@@ -25,14 +27,16 @@ std::string currentDosFolder(const std::vector<DosDrive>& drives) {
         std::string dosFolder = std::string(1, drive.letter) + ":\\";
         std::string_view rest =
             std::string_view(here).substr(drive.folder == "/" ? 1 : drive.folder.size());
-        while (!rest.empty()) {
+        bool sayable = true;
+        while (!rest.empty() && sayable) {
             if (rest[0] == '/') rest.remove_prefix(1);
             std::string_view name = rest.substr(0, rest.find('/'));
             rest.remove_prefix(name.size());
+            sayable = isDosName(name);
             if (dosFolder.back() != '\\') dosFolder += '\\';
             dosFolder += name;
         }
-        return dosFolder;
+        if (sayable) return dosFolder;
     }
     return {};
 }
@@ -243,7 +247,7 @@ Result dosboxDrives() {
     std::vector<DosDrive> drives;
     if (std::string error; !mappedDrives(drives, error)) return Result::failed(error);
     if (currentDosFolder(drives).empty())
-        return Result::failed("the launcher's folder is on no DOS drive");
+        return Result::failed("the launcher's folder is on no DOS drive by names DOS can say");
     return {};
 }
 
@@ -254,7 +258,8 @@ Result runDosbox(std::string_view program, std::string_view tail) {
     std::vector<DosDrive> drives;
     if (std::string error; !mappedDrives(drives, error)) return Result::failed(error);
     const std::string currentDir = currentDosFolder(drives);
-    if (currentDir.empty()) return Result::failed("the launcher's folder is on no DOS drive");
+    if (currentDir.empty())
+        return Result::failed("the launcher's folder is on no DOS drive by names DOS can say");
     const char own = freeLetter(drives);
     RunFolder folder;
     if (own == 0 || !folder.create() || !mountable(folder.dir()))

@@ -178,6 +178,23 @@ TEST_F(DosRoad, DotDotIsCountedFromTheLaunchersFolderOnItsDrive) {
     std::filesystem::current_path(top);
 }
 
+TEST_F(DosRoad, ALaunchersFolderDosCannotNameOnItsDriveIsRefused) {
+    // DOSBox could not make the folder current, and the drive's root would be: its own
+    // EMU\ZUX.EXE would run.
+    const std::string top = std::filesystem::current_path().string();
+    ::setenv("ZUXL_DRIVE_C", top.c_str(), 1);
+    for (const char* folder : {"my zux", "LONGFOLDERNAME", "GAMES/A;B"}) {
+        SCOPED_TRACE(folder);
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
+        writeFile("EMU/ZUX.EXE", std::string("MZ") + std::string(30, '\0'));
+        writeFile("EMU/ZUX.cfg", "-vp 500\r\n");
+        expectBox("DOSBox cannot be given its drives:",
+                  "the launcher's folder is on no DOS drive by names DOS can say");
+        std::filesystem::current_path(top);
+    }
+}
+
 TEST_F(DosRoad, AQuoteInTheLaunchersFolderIsRefusedBeforeAnythingMoves) {
     // DOSBox's mount of C: would end at the quote.
     const std::string top = std::filesystem::current_path().string();
