@@ -45,8 +45,8 @@ char nameBreak(std::string_view dosName);
 // and its output to NUL and the mark DONE.TXT written after it, else the mark NOPROG.TXT, all
 // three in the folder ownRoot (such as "Y:\"); then DOSBox closed. The program is said as
 // shellProgram says it, and every % is doubled, so that each text reaches DOS as it stands.
-// Every folder must be mountable; the program and the tail shellPlain, the tail from its
-// leading blank on.
+// Every folder must be mountable, the program and the tail shellPlain, and the tail must begin
+// with its blank.
 std::string dosboxBatch(const std::vector<DosDrive>& drives, std::string_view currentDir,
                         std::string_view program, std::string_view tail, std::string_view ownRoot);
 // DOSBox's arguments: the drive own unmounted and mounted, then batchFile (a DOS name on it)

@@ -45,6 +45,15 @@ dos::Result wholeName(std::string_view name) {
     return dos::Result::failed(dos::lines({name, second}));
 }
 
+// A name from the root is the host's root to the launcher and the drive's root to DOS: the two
+// would reach different files.
+dos::Result rootNamed(std::string_view name) {
+    if (name.empty() || (name[0] != '\\' && name[0] != '/')) return {};
+    return dos::Result::failed(
+        dos::lines({name, "starts at the root, which DOS takes for its drive's:",
+                    "name the drive, as in C:\\EMU\\ZUX.EXE."}));
+}
+
 // DOS opens a device in place of any file of its name (CON.GB reads the console, for ever;
 // NUL.GB reads as empty), so the emulator would never reach the file the launcher means.
 dos::Result noDevice(std::string_view name) {
@@ -86,7 +95,8 @@ dos::Result runnable(bool dos) {
         return dos::Result::failed(
             dos::lines({"The command line holds < > | \" or a control character,",
                         "which DOS would not pass to the emulator."}));
-    // A quote in a folder of a drive would end DOSBox's mount of it.
+    // A quote in a drive's folder would end DOSBox's mount of it, and a launcher's folder that
+    // DOS cannot name would leave its drive's root current.
     if (dos::Result drives = dos::dosboxDrives(); !drives)
         return dos::Result::failed(
             dos::lines({"DOSBox cannot be given its drives:", drives.reason}));
@@ -97,6 +107,7 @@ dos::Result runnable(bool dos) {
     const dos::LauncherPlace launcher = dos::launcherPlace();
     for (std::string_view name : {exeName.view(), cartridge.view()}) {
         if (dos::Result whole = wholeName(name); !whole) return whole;
+        if (dos::Result rooted = rootNamed(name); !rooted) return rooted;
         if (dos::Result plain = noDevice(name); !plain) return plain;
         if (dos::Result onDrive = staysOnDrive(name, launcher); !onDrive) return onDrive;
     }

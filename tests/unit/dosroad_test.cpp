@@ -145,6 +145,11 @@ TEST_F(DosRoad, ANameDosWouldTakeForADeviceOrFollowOnlyToItsRootIsRefused) {
          "holds CLOCK$.COM" + device},
         {"names that only begin like devices", "EMU\\ZUX.EXE", "COM10\\LPT0\\", "CONSOLE.GB",
          "Can't run EMU\\ZUX.EXE", ran},
+        // The launcher would read them from the host's root.
+        {"the emulator from the root", "/home/u/EMU/ZUX.COM", "CARTS\\", "TETRIS.GB",
+         "/home/u/EMU/ZUX.COM", "starts at the root, which DOS takes for its drive's:"},
+        {"the cartridges from the root", "EMU\\ZUX.EXE", "\\CARTS\\", "TETRIS.GB",
+         "\\CARTS\\TETRIS.GB", "starts at the root, which DOS takes for its drive's:"},
         {"a cartridge folder above the drive's root", "EMU\\ZUX.EXE", "..\\OUT\\", "TETRIS.GB",
          "..\\OUT\\TETRIS.GB", climbs},
         {"above the root on the way", "EMU\\ZUX.EXE", "CARTS\\..\\..\\CARTS\\", "TETRIS.GB",
