@@ -114,9 +114,9 @@ std::string backslashed(std::string_view dosName) {
 // commands when it is one: DIR\ZUX.EXE listed the folder, ECHO.EXE A said "EXE A", EXIT\ZUX.EXE
 // closed DOSBox, each as a run that went well. A leading "@" it drops (@EMU\ZUX.EXE ran
 // EMU\ZUX.EXE). From the current folder, ".\DIR\ZUX.EXE" and ".\@EMU\ZUX.EXE" ran the
-// programs meant. The list of its commands differs from one DOSBox to another, and a name from
-// the current folder means that folder's file for DOS as for the launcher (its "if exist" does
-// not search the PATH either), so every such name is said from the current folder.
+// programs meant. Another DOSBox may know more commands, and a name from the current folder
+// means that folder's file for DOS as for the launcher (its "if exist" does not search the PATH
+// either), so every such name is said from the current folder.
 std::string shellProgram(std::string_view dosName) {
     std::string name = backslashed(dosName);
     const bool fromHere = driveOf(name) == 0 && !name.empty() && name[0] != '\\' && name[0] != '.';
