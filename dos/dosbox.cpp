@@ -16,8 +16,10 @@
 namespace dos {
 namespace {
 
-// The DOS name of the launcher's folder on one of the drives ("C:\" or "C:\ZUX"), or empty when
-// it lies on none, or below a folder whose name DOS cannot say.
+// The DOS name of the launcher's folder ("C:\" or "C:\ZUX") on the first drive that holds it
+// by folder names DOS can say, or empty. DOSBox 0.74-3's cd to a name DOS cannot say (a blank,
+// more than 8 characters: "cd \my zux", "cd \LONGFOLDERNAME") fails and leaves the drive's root
+// current, where a program of the same relative name would run instead of the emulator.
 std::string currentDosFolder(const std::vector<DosDrive>& drives) {
     const std::string here = realFolder(".");
     for (const DosDrive& drive : drives) {
@@ -25,14 +27,16 @@ std::string currentDosFolder(const std::vector<DosDrive>& drives) {
         std::string dosFolder = std::string(1, drive.letter) + ":\\";
         std::string_view rest =
             std::string_view(here).substr(drive.folder == "/" ? 1 : drive.folder.size());
-        while (!rest.empty()) {
+        bool sayable = true;
+        while (!rest.empty() && sayable) {
             if (rest[0] == '/') rest.remove_prefix(1);
             std::string_view name = rest.substr(0, rest.find('/'));
             rest.remove_prefix(name.size());
+            sayable = isDosName(name);
             if (dosFolder.back() != '\\') dosFolder += '\\';
             dosFolder += name;
         }
-        return dosFolder;
+        if (sayable) return dosFolder;
     }
     return {};
 }
@@ -44,7 +48,8 @@ bool mappedDrives(std::vector<DosDrive>& drives, std::string& error) {
         if (folder.empty()) continue;
         std::string real = realFolder(folder);
         if (real.empty() || !mountable(real)) {
-            error = std::string("drive ") + letter + ": has no usable folder " + folder;
+            error = std::string("drive ") + letter + ": has no usable folder " +
+                    (real.empty() ? folder : real);
             return false;
         }
         DosDrive drive{letter, real};
@@ -64,11 +69,6 @@ char freeLetter(const std::vector<DosDrive>& drives) {
         if (!taken) return letter;
     }
     return 0;
-}
-
-// The program of a DOS command line: its first word.
-std::string programOf(std::string_view commandLine) {
-    return std::string(commandLine.substr(0, commandLine.find(' ')));
 }
 
 // The text as a DOSBox batch line says it: each % doubled.
@@ -103,6 +103,48 @@ bool mountable(std::string_view folder) {
     return !folder.empty();
 }
 
+std::string backslashed(std::string_view dosName) {
+    std::string name(dosName);
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
+}
+
+// DOSBox 0.74-3's shell ends a command's name at "/" (EMU/ZUX.EXE ran EMU.BAT, with the switch
+// /ZUX.EXE), and it takes the name's first part, up to a "." or "\", for one of its own
+// commands when it is one: DIR\ZUX.EXE listed the folder, ECHO.EXE A said "EXE A", EXIT\ZUX.EXE
+// closed DOSBox, each as a run that went well. A leading "@" it drops (@EMU\ZUX.EXE ran
+// EMU\ZUX.EXE). From the current folder, ".\DIR\ZUX.EXE" and ".\@EMU\ZUX.EXE" ran the
+// programs meant. Another DOSBox may know more commands, and a name from the current folder
+// means that folder's file for DOS as for the launcher (its "if exist" does not search the PATH
+// either), so every such name is said from the current folder.
+std::string shellProgram(std::string_view dosName) {
+    std::string name = backslashed(dosName);
+    const bool fromHere = driveOf(name) == 0 && !name.empty() && name[0] != '\\' && name[0] != '.';
+    return fromHere ? ".\\" + name : name;
+}
+
+// DOSBox 0.74-3's shell takes < > | for redirections and a pipe anywhere in a command line; a
+// " starts a quoted text that runs on to the next " or to the line's end, hiding the
+// redirections that follow (A"B as an argument: the program read the keyboard for ever, its
+// tail " A"B <Y:\Y.TXT >NUL"); a control byte ends the line or vanishes. Blanks, tabs and
+// = , ; + [ ] ^ & / reach the program's tail as they stand.
+bool shellPlain(std::string_view text) {
+    for (unsigned char c : text)
+        if (c == '<' || c == '>' || c == '|' || c == '"' || c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+// Within a program's name DOSBox 0.74-3's shell ends the name at a blank or "=" (A B\ZUX.EXE
+// ran A; worse, "if not exist A B\ZUX.EXE goto noprog" ran B\ZUX.EXE with "goto noprog"), its
+// DOS finds no file through , ; [ ] (no host file of such a name is seen), and * ? pass its "if
+// exist" while the program cannot be run. A cartridge path holding them would reach the
+// emulator as two words or as a name DOS cannot open.
+char nameBreak(std::string_view dosName) {
+    for (char c : dosName)
+        if (std::string_view(" =,;[]*?").find(c) != std::string_view::npos) return c;
+    return 0;
+}
+
 // What DOSBox 0.74-3 makes of the lines it runs, measured with it: its -c lines become lines of
 // its AUTOEXEC.BAT, and every line of a batch file is expanded before it runs. %0 to %9 become
 // the batch's arguments (here none: nothing), %NAME% an environment variable (unknown:
@@ -115,7 +157,7 @@ bool mountable(std::string_view folder) {
 // lines only mount and start. A batch started from another does not return to it: the run
 // ends with the exit of its own.
 std::string dosboxBatch(const std::vector<DosDrive>& drives, std::string_view currentDir,
-                        std::string_view commandLine, std::string_view ownRoot) {
+                        std::string_view program, std::string_view tail, std::string_view ownRoot) {
     std::string batch = "@echo off\r\n";
     auto line = [&](const std::string& text) { batch += dosLiteral(text) + "\r\n"; };
     const std::string own(ownRoot);
@@ -129,8 +171,9 @@ std::string dosboxBatch(const std::vector<DosDrive>& drives, std::string_view cu
     // A program DOS does not find (a mount that failed, a .COM that is not there) only makes
     // the shell say so to NUL, and the run would pass for one that ran. An "if" line creates
     // its redirection's file even when its condition fails: the mark is written past a goto.
-    line("if not exist " + programOf(commandLine) + " goto noprog");
-    line(std::string(commandLine) + " <" + own + "Y.TXT >NUL");
+    const std::string name = shellProgram(program);
+    line("if not exist " + name + " goto noprog");
+    line(name + std::string(tail) + " <" + own + "Y.TXT >NUL");
     line("echo done>" + own + "DONE.TXT");
     // DOSBox 0.74 honours -exit only for a program named on its own command line.
     line("exit");
@@ -200,14 +243,23 @@ std::string dosboxName() {
     return name && *name ? name : "dosbox";
 }
 
-Result runDosbox(std::string_view commandLine) {
+Result dosboxDrives() {
+    std::vector<DosDrive> drives;
+    if (std::string error; !mappedDrives(drives, error)) return Result::failed(error);
+    if (currentDosFolder(drives).empty())
+        return Result::failed("the launcher's folder is on no DOS drive by names DOS can say");
+    return {};
+}
+
+Result runDosbox(std::string_view program, std::string_view tail) {
     const std::string name = dosboxName();
-    const std::string program = findProgram(name);
-    if (program.empty()) return Result::failed(name + " is not installed");
+    const std::string dosbox = findProgram(name);
+    if (dosbox.empty()) return Result::failed(name + " is not installed");
     std::vector<DosDrive> drives;
     if (std::string error; !mappedDrives(drives, error)) return Result::failed(error);
     const std::string currentDir = currentDosFolder(drives);
-    if (currentDir.empty()) return Result::failed("the launcher's folder is on no DOS drive");
+    if (currentDir.empty())
+        return Result::failed("the launcher's folder is on no DOS drive by names DOS can say");
     const char own = freeLetter(drives);
     RunFolder folder;
     if (own == 0 || !folder.create() || !mountable(folder.dir()))
@@ -216,18 +268,18 @@ Result runDosbox(std::string_view commandLine) {
     const std::string ownRoot = std::string(1, own) + ":\\";
     // DOS reads the line y from a file: DOSBox's shell carries no pipe.
     if (!folder.writeFile("Y.TXT", "y\r\n") ||
-        !folder.writeFile("RUN.BAT", dosboxBatch(drives, currentDir, commandLine, ownRoot)))
+        !folder.writeFile("RUN.BAT", dosboxBatch(drives, currentDir, program, tail, ownRoot)))
         return Result::failed("no private folder for DOSBox");
     const std::vector<std::string> args = dosboxArgs(ownDrive, ownRoot + "RUN.BAT");
     // DOSBox says why it could not start on its standard output (the DOS program's output stays
     // inside DOSBox, sent to NUL by the command line).
-    RunResult result = runProgram(program, args, "", true);
+    RunResult result = runProgram(dosbox, args, "", true);
     if (!result.started) return Result::failed(name + ": " + result.error);
     // DOSBox that cannot start (no display, say) still ends with status 0; only the mark its
     // shell leaves after the command line tells that the line was run.
     if (std::filesystem::exists(folder.path("DONE.TXT"))) return {};
     if (std::filesystem::exists(folder.path("NOPROG.TXT")))
-        return Result::failed("DOS finds no " + programOf(commandLine));
+        return Result::failed("DOS finds no " + backslashed(program));
     return Result::failed(name + (result.lastError.empty() ? " ended before the program did"
                                                            : ": " + result.lastError));
 }

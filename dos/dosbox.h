@@ -28,14 +28,27 @@ struct DosDrive {
 
 // True when DOSBox's mount can name the folder: no double quote, no control byte.
 bool mountable(std::string_view folder);
-// The batch file that runs the command line, as DOS text: each drive unmounted and mounted
-// (the folder quoted), currentDir (such as "C:\" or "C:\ZUX") made current, then, when the
-// program (the line's first word) is there, the command line run with its input from Y.TXT
+// The DOS name as DOS reads it: each "/" a "\", which DOS's shell would take for a switch.
+std::string backslashed(std::string_view dosName);
+// The program's DOS name as the first word of a command line of DOSBox's shell: backslashed,
+// and a name relative to the current folder said from it (".\EMU\ZUX.EXE").
+std::string shellProgram(std::string_view dosName);
+// True when DOSBox's shell passes the text as it stands within a command line: no < > | or "
+// and no control byte.
+bool shellPlain(std::string_view text);
+// The first character of the DOS name that DOS reads as the end of the name or that no DOS
+// name holds (a blank, = , ; [ ] * ?), or 0.
+char nameBreak(std::string_view dosName);
+// The batch file that runs the program with the command tail, as DOS text: each drive
+// unmounted and mounted (the folder quoted), currentDir (such as "C:\" or "C:\ZUX") made
+// current, then, when the program is there, the command line run with its input from Y.TXT
 // and its output to NUL and the mark DONE.TXT written after it, else the mark NOPROG.TXT, all
-// three in the folder ownRoot (such as "Y:\"); then DOSBox closed. Every % is doubled, so
-// that each text reaches DOS as it stands. Every folder must be mountable.
+// three in the folder ownRoot (such as "Y:\"); then DOSBox closed. The program is said as
+// shellProgram says it, and every % is doubled, so that each text reaches DOS as it stands.
+// Every folder must be mountable, the program and the tail shellPlain, and the tail must begin
+// with its blank.
 std::string dosboxBatch(const std::vector<DosDrive>& drives, std::string_view currentDir,
-                        std::string_view commandLine, std::string_view ownRoot);
+                        std::string_view program, std::string_view tail, std::string_view ownRoot);
 // DOSBox's arguments: the drive own unmounted and mounted, then batchFile (a DOS name on it)
 // run. The folder must be mountable.
 std::vector<std::string> dosboxArgs(const DosDrive& own, std::string_view batchFile);
@@ -64,11 +77,14 @@ LauncherPlace launcherPlace();
 // The DOSBox to run: $ZUXL_DOSBOX when set, else "dosbox".
 std::string dosboxName();
 
-// Runs a DOS command line under DOSBox with the line y on its standard input, and waits for
-// it. The drives are the mapped ones (driveFolder); the launcher's folder must lie on one of
-// them. The line y is a file in a private temporary folder, mounted as a drive of its own and
-// removed afterwards. Done when DOSBox ran the command line to its end; else why not, in a few
-// words.
-[[nodiscard]] Result runDosbox(std::string_view commandLine);
+// Done when DOSBox can be given the mapped drives (driveFolder), each folder mountable, and the
+// launcher's folder lies on one of them; else why not.
+[[nodiscard]] Result dosboxDrives();
+// Runs a DOS program with the command tail under DOSBox with the line y on its standard input,
+// and waits for it. The drives are the mapped ones (driveFolder); the launcher's folder must lie
+// on one of them. The line y is a file in a private temporary folder, mounted as a drive of its
+// own and removed afterwards. Done when DOSBox ran the command line to its end; else why not,
+// in a few words.
+[[nodiscard]] Result runDosbox(std::string_view program, std::string_view tail);
 
 }  // namespace dos

@@ -12,10 +12,11 @@
 
 namespace {
 
-// What follows the program's name: the launcher's arguments, then the cartridge.
+// What follows the program's name: the launcher's arguments as the user typed them (a "/" in
+// them is the emulator's switch), then the cartridge, a path DOS reads only with "\".
 Text<400> commandTail() {
     Text<400> tail = exePass;
-    tail += gamefile(current->gameName);
+    tail += dos::backslashed(gamefile(current->gameName).view());
     return tail;
 }
 
@@ -33,12 +34,24 @@ dos::Result driveMapped(std::string_view name) {
     return dos::Result::failed(dos::lines({first, second}));
 }
 
-// DOS's shell would take these as redirections or a pipe, and a control byte ends the line:
-// either would run something else than the emulator's command line.
-bool plainLine(std::string_view line) {
-    for (unsigned char c : line)
-        if (c == '<' || c == '>' || c == '|' || c < 0x20 || c == 0x7F) return false;
-    return true;
+// DOS would end the name there, or could not open it: the emulator would not be the program
+// run, or the cartridge not the file it opens.
+dos::Result wholeName(std::string_view name) {
+    const char c = dos::nameBreak(name);
+    if (c == 0) return {};
+    Text<80> second = "holds ";
+    second += c == ' ' ? std::string_view("a blank") : std::string_view(&c, 1);
+    second += ", which DOS does not take in a name.";
+    return dos::Result::failed(dos::lines({name, second}));
+}
+
+// A name from the root is the host's root to the launcher and the drive's root to DOS: the two
+// would reach different files.
+dos::Result rootNamed(std::string_view name) {
+    if (name.empty() || (name[0] != '\\' && name[0] != '/')) return {};
+    return dos::Result::failed(
+        dos::lines({name, "starts at the root, which DOS takes for its drive's:",
+                    "name the drive, as in C:\\EMU\\ZUX.EXE."}));
 }
 
 // DOS opens a device in place of any file of its name (CON.GB reads the console, for ever;
@@ -75,16 +88,26 @@ dos::Result runnable(bool dos) {
         return dos::Result::failed(
             dos::lines({"The command line is too long for DOS:",
                         "at most 123 characters may follow the emulator's name."}));
-    if (!plainLine(exeName) || !plainLine(tail))
+    // DOS's shell would take these as redirections, a pipe or a quoted rest of the line, and a
+    // control byte ends the line: each would run something else than the emulator's command
+    // line, or run it reading the keyboard for ever.
+    if (!dos::shellPlain(exeName) || !dos::shellPlain(tail))
         return dos::Result::failed(
-            dos::lines({"The command line holds < > | or a control character,",
+            dos::lines({"The command line holds < > | \" or a control character,",
                         "which DOS would not pass to the emulator."}));
+    // A quote in a drive's folder would end DOSBox's mount of it, and a launcher's folder that
+    // DOS cannot name would leave its drive's root current.
+    if (dos::Result drives = dos::dosboxDrives(); !drives)
+        return dos::Result::failed(
+            dos::lines({"DOSBox cannot be given its drives:", drives.reason}));
     if (!dos::dosStarts(exeName))
         return dos::Result::failed(
             dos::lines({exeName, "DOS starts only programs named .COM, .EXE or .BAT."}));
     const Text<120> cartridge = gamefile(current->gameName);
     const dos::LauncherPlace launcher = dos::launcherPlace();
     for (std::string_view name : {exeName.view(), cartridge.view()}) {
+        if (dos::Result whole = wholeName(name); !whole) return whole;
+        if (dos::Result rooted = rootNamed(name); !rooted) return rooted;
         if (dos::Result plain = noDevice(name); !plain) return plain;
         if (dos::Result onDrive = staysOnDrive(name, launcher); !onDrive) return onDrive;
     }
@@ -92,7 +115,5 @@ dos::Result runnable(bool dos) {
 }
 
 dos::Result rundos() {
-    Text<480> line = exeName;
-    line += commandTail();
-    return dos::runDosbox(line);
+    return dos::runDosbox(exeName, commandTail());
 }

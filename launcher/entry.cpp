@@ -26,9 +26,11 @@ void buildExePass(int argc, char** argv) {
     // A DOS command line could never outgrow exePass; here it can, and a cut would hand the
     // emulator a mangled argument.
     std::string pass = " ";
+    exeArgs.clear();
     for (int i = 1; i < argc; ++i) {
         pass += cart::stripstring(argv[i]).view();
         pass += ' ';
+        exeArgs.emplace_back(argv[i]);
     }
     if (pass.size() > Text<256>::capacity) fatalExit("ZUXL: Too many arguments for the emulator!");
     exePass = pass;

@@ -6,7 +6,8 @@
 // Runs a whole session of the launcher; main delegates here, so tests can run one too.
 int zuxlMain(int argc, char** argv);
 // Sets exePass from the launcher's own arguments: " ", then each argument and " ", without
-// line feeds, vertical tabs and 0xFF bytes. Ends the program when they do not fit.
+// line feeds, vertical tabs and 0xFF bytes; and exeArgs to the arguments as they are. Ends the
+// program when they do not fit exePass.
 void buildExePass(int argc, char** argv);
 
 // The start-up's and the shutdown's screens around the launcher file.

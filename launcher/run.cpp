@@ -8,7 +8,6 @@
 #include "launcher/run.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "dos/command.h"
@@ -24,27 +23,15 @@
 
 namespace {
 
-// The words of exePass, the launcher's own arguments.
-std::vector<std::string> passWords() {
-    std::vector<std::string> words;
-    std::string_view pass = exePass;
-    while (!pass.empty()) {
-        std::size_t blank = pass.find(' ');
-        std::string_view word = pass.substr(0, blank);
-        if (!word.empty()) words.emplace_back(word);
-        pass = blank == std::string_view::npos ? std::string_view() : pass.substr(blank + 1);
-    }
-    return words;
-}
-
 // The current game's cartridge as a host path.
 std::string cartridgePath() {
     return dos::hostPath(gamefile(current->gameName));
 }
 
-// The emulator's arguments: the launcher's own (the words of exePass), then the cartridge.
+// The emulator's arguments: the launcher's own, each as it was typed (exePass, the tail a DOS
+// command line needs, would split "a b" in two), then the cartridge.
 std::vector<std::string> emulatorArgs() {
-    std::vector<std::string> args = passWords();
+    std::vector<std::string> args = exeArgs;
     args.push_back(cartridgePath());
     return args;
 }
@@ -130,9 +117,9 @@ void runMgbaWithCheatsFile(const std::string& cheats, RunStatus status, RunRepor
             return;
         }
         status("Running mGBA!");
-        result = runEmulator(mgbaArgs(mainset, passWords(), CheatsAt::file, folder.path(cheatsName),
-                                      cartridgePath()),
-                             true);
+        result = runEmulator(
+            mgbaArgs(mainset, exeArgs, CheatsAt::file, folder.path(cheatsName), cartridgePath()),
+            true);
     }
     if (!mgbaExitFault(result)) report(result, run);
 }
@@ -155,9 +142,8 @@ void runMgba(RunStatus status, RunReport& run) {
     if (cheats.empty()) {
         status("Running mGBA!");
         // mGBA says why it refused a cartridge on its standard output.
-        report(
-            runEmulator(mgbaArgs(mainset, passWords(), CheatsAt::none, {}, cartridgePath()), true),
-            run);
+        report(runEmulator(mgbaArgs(mainset, exeArgs, CheatsAt::none, {}, cartridgePath()), true),
+               run);
         return;
     }
     const std::string cheatsName = mgbaCheatsFile(dos::absolutePath(gamefile(current->gameName)));
@@ -172,7 +158,7 @@ void runMgba(RunStatus status, RunReport& run) {
             notecheats(cheatsName);
             status("Running mGBA!");
             dos::RunResult result = runEmulator(
-                mgbaArgs(mainset, passWords(), CheatsAt::beside, {}, cartridgePath()), true);
+                mgbaArgs(mainset, exeArgs, CheatsAt::beside, {}, cartridgePath()), true);
             if (dos::Result back = endcheats(cheatsName); !back) run.failures.push_back(back);
             report(result, run);
             return;

@@ -6,6 +6,7 @@ settings cfgdef;
 Text<80> exeName;
 Text<80> gamePath;
 Text<256> exePass;
+std::vector<std::string> exeArgs;
 gbfile* first;
 gbfile* current;
 int16_t mouseX, mouseY, mouseL, mouseC, mouseR, mouseButtons;

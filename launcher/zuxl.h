@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "cart/game.h"
 #include "cart/text.h"
@@ -35,6 +37,9 @@ extern Text<80> gamePath;  // line 2 of the launcher file, a plain prefix
 extern Text<256> exePass;  // " " or " arg1 arg2 ... " for the emulator
 extern gbfile* first;      // the head of the game list
 extern gbfile* current;    // the selected game (the head when the list is empty)
+// The launcher's arguments one by one, as typed: what a native emulator is given, where a DOS
+// program gets the command tail exePass.
+extern std::vector<std::string> exeArgs;
 // The mouse: the pointer in pixels (8 a cell), the buttons 0 or 1, and how many it has (0 for
 // no mouse).
 extern int16_t mouseX, mouseY, mouseL, mouseC, mouseR, mouseButtons;

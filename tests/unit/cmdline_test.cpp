@@ -148,15 +148,18 @@ TEST_F(ZuxlCommandLine, TerminalsThatCannotShowTheScreenAreRefusedBeforeAnyFile)
 
 class ZuxlArguments : public launchertest::LauncherTest {};
 
-// Anything but a sole --help or --version is the emulator's, as every argument always was.
+// Anything but a sole --help or --version is the emulator's, as every argument always was: a
+// DOS program gets them joined into its command tail, a native one each as it was typed.
 TEST_F(ZuxlArguments, OnlyASoleOptionIsTheLaunchersOwn) {
     struct Row {
         std::vector<std::string> args;
         std::string pass;
+        std::vector<std::string> each;
     } rows[] = {
-        {{"zuxl", "--help", "x"}, " --help x "},
-        {{"zuxl", "-h"}, " -h "},
-        {{"zuxl", "x", "--version"}, " x --version "},
+        {{"zuxl", "--help", "x"}, " --help x ", {"--help", "x"}},
+        {{"zuxl", "-h"}, " -h ", {"-h"}},
+        {{"zuxl", "x", "--version"}, " x --version ", {"x", "--version"}},
+        {{"zuxl", "a b", "c"}, " a b c ", {"a b", "c"}},
     };
     for (Row& r : rows) {
         launchertest::writeFile("zuxl.cfg", "ZUX.EXE\r\n.\\\r\n**\r\n");
@@ -166,6 +169,7 @@ TEST_F(ZuxlArguments, OnlyASoleOptionIsTheLaunchersOwn) {
         for (std::string& a : r.args) argv.push_back(a.data());
         EXPECT_EQ(zuxlMain(static_cast<int>(argv.size()), argv.data()), 0);
         EXPECT_EQ(exePass.str(), r.pass);
+        EXPECT_EQ(exeArgs, r.each) << r.pass;
         launchertest::resetLauncherGlobals();
     }
 }

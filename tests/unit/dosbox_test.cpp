@@ -90,42 +90,100 @@ TEST(DosboxBatch, MountsTheDrivesQuotedRunsTheLineAndCloses) {
         const char* what;
         std::vector<dos::DosDrive> drives;
         const char* currentDir;
-        const char* commandLine;
+        const char* program;
+        const char* tail;
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
         {"the launcher's folder as C:, with a blank in a folder name",
          {{'C', "/home/u/my games"}, {'Y', "/tmp/zuxl-run.ab12"}},
          "C:\\",
-         "EMU\\ZUX-DOS.EXE A B CARTS\\TETRIS.GB",
+         "EMU\\ZUX-DOS.EXE",
+         " A B CARTS\\TETRIS.GB",
          {"@echo off", "mount -u C", "mount C \"/home/u/my games\"", "mount -u Y",
-          "mount Y \"/tmp/zuxl-run.ab12\"", "C:", "if not exist EMU\\ZUX-DOS.EXE goto noprog",
-          "EMU\\ZUX-DOS.EXE A B CARTS\\TETRIS.GB <Y:\\Y.TXT >NUL", "echo done>Y:\\DONE.TXT", "exit",
-          ":noprog", "echo none>Y:\\NOPROG.TXT", "exit"}},
+          "mount Y \"/tmp/zuxl-run.ab12\"", "C:", "if not exist .\\EMU\\ZUX-DOS.EXE goto noprog",
+          ".\\EMU\\ZUX-DOS.EXE A B CARTS\\TETRIS.GB <Y:\\Y.TXT >NUL", "echo done>Y:\\DONE.TXT",
+          "exit", ":noprog", "echo none>Y:\\NOPROG.TXT", "exit"}},
         {"a mapped C: above the launcher's folder, and a second drive",
          {{'C', "/home/u/dos"}, {'D', "/mnt/cd rom"}, {'Y', "/tmp/t"}},
          "C:\\ZUX",
-         "EMU\\ZUX-DOS.EXE A B CARTS\\TETRIS.GB",
+         "C:/ZUX/EMU/ZUX-DOS.EXE",
+         " A B C:\\ZUX\\CARTS\\TETRIS.GB",
          {"@echo off", "mount -u C", "mount C \"/home/u/dos\"", "mount -u D",
           "mount D \"/mnt/cd rom\"", "mount -u Y", "mount Y \"/tmp/t\"", "C:", "cd \\ZUX",
-          "if not exist EMU\\ZUX-DOS.EXE goto noprog",
-          "EMU\\ZUX-DOS.EXE A B CARTS\\TETRIS.GB <Y:\\Y.TXT >NUL", "echo done>Y:\\DONE.TXT", "exit",
-          ":noprog", "echo none>Y:\\NOPROG.TXT", "exit"}},
+          "if not exist C:\\ZUX\\EMU\\ZUX-DOS.EXE goto noprog",
+          "C:\\ZUX\\EMU\\ZUX-DOS.EXE A B C:\\ZUX\\CARTS\\TETRIS.GB <Y:\\Y.TXT >NUL",
+          "echo done>Y:\\DONE.TXT", "exit", ":noprog", "echo none>Y:\\NOPROG.TXT", "exit"}},
         // DOSBox expands %1 and %NAME% in every line and takes %% for one %.
         {"% in a folder, the current folder, the arguments and the cartridge",
          {{'C', "/home/u/pp%1"}, {'Y', "/tmp/%TMP%"}},
          "C:\\GB%20",
-         "EMU%\\ZUX.EXE X%Y Z% CARTS\\A%1.GB%",
+         "\\EMU%\\ZUX.EXE",
+         " X%Y Z% CARTS\\A%1.GB%",
          {"@echo off", "mount -u C", "mount C \"/home/u/pp%%1\"", "mount -u Y",
           "mount Y \"/tmp/%%TMP%%\"", "C:", "cd \\GB%%20",
-          "if not exist EMU%%\\ZUX.EXE goto noprog",
-          "EMU%%\\ZUX.EXE X%%Y Z%% CARTS\\A%%1.GB%% <Y:\\Y.TXT >NUL", "echo done>Y:\\DONE.TXT",
+          "if not exist \\EMU%%\\ZUX.EXE goto noprog",
+          "\\EMU%%\\ZUX.EXE X%%Y Z%% CARTS\\A%%1.GB%% <Y:\\Y.TXT >NUL", "echo done>Y:\\DONE.TXT",
           "exit", ":noprog", "echo none>Y:\\NOPROG.TXT", "exit"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(dos::dosboxBatch(c.drives, c.currentDir, c.commandLine, "Y:\\"),
+        EXPECT_EQ(dos::dosboxBatch(c.drives, c.currentDir, c.program, c.tail, "Y:\\"),
                   dosText(c.expected))
             << c.what;
+}
+
+// DOSBox's shell ends a program's name at "/" and takes its first part for one of its own
+// commands (DIR, ECHO, EXIT ...) or drops a leading @: the name reaches it with "\" and from
+// the current folder.
+TEST(DosCommandLine, TheProgramIsSaidSoThatTheShellRunsTheFileMeant) {
+    struct Case {
+        const char* name;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"EMU/RECORDER.EXE", ".\\EMU\\RECORDER.EXE"},
+        {"EMU\\ZUX.EXE", ".\\EMU\\ZUX.EXE"},
+        {"DIR\\ZUX.EXE", ".\\DIR\\ZUX.EXE"},
+        {"ECHO.EXE", ".\\ECHO.EXE"},
+        {"@EMU\\ZUX.EXE", ".\\@EMU\\ZUX.EXE"},
+        {".\\EMU/ZUX.EXE", ".\\EMU\\ZUX.EXE"},
+        {"../EMU/ZUX.EXE", "..\\EMU\\ZUX.EXE"},
+        {"/EMU/ZUX.EXE", "\\EMU\\ZUX.EXE"},
+        {"C:/EMU/ZUX.EXE", "C:\\EMU\\ZUX.EXE"},
+        {"c:DIR\\ZUX.EXE", "c:DIR\\ZUX.EXE"},  // measured: the drive keeps it a path
+    };
+    for (const Case& c : cases) EXPECT_EQ(dos::shellProgram(c.name), c.said) << c.name;
+    EXPECT_EQ(dos::backslashed("CARTS/A/B.GB"), "CARTS\\A\\B.GB");
+}
+
+TEST(DosCommandLine, WhatTheShellTakesAsSyntaxIsFound) {
+    struct Case {
+        const char* text;
+        bool plain;
+        char nameBreak;
+    };
+    const std::vector<Case> cases = {
+        {"EMU\\ZUX-DOS.EXE", true, 0},
+        {"A+B\\X~1.EXE", true, 0},  // + and ~ are DOS name characters
+        {"A\"B", false, 0},
+        {"A<B", false, 0},
+        {"A>B", false, 0},
+        {"A|B", false, 0},
+        {"A\tB", false, 0},
+        {"A\x7F", false, 0},
+        {"MY GAMES\\", true, ' '},
+        {"A=B\\X.EXE", true, '='},
+        {"A,B", true, ','},
+        {"A;B", true, ';'},
+        {"A[B]", true, '['},
+        {"EMU\\ZUX*.EXE", true, '*'},
+        {"EMU\\ZU?.EXE", true, '?'},
+        {"%PATH%^&/", true, 0},  // the % are doubled; ^ & / reach the tail as they are
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dos::shellPlain(c.text), c.plain) << c.text;
+        EXPECT_EQ(dos::nameBreak(c.text), c.nameBreak) << c.text;
+    }
 }
 
 TEST(DosboxArgs, MountThePrivateDriveAndStartTheBatchOnIt) {

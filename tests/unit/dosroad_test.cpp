@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "dos/files.h"
 #include "dos/virtual.h"
 #include "launcher/genie.h"
 #include "launcher/options.h"
+#include "launcher/strings.h"
 #include "launcher/zuxl.h"
 #include "tests/unit/launcher_fixture.h"
 
@@ -67,11 +69,35 @@ TEST_F(DosRoad, ARunDosCouldNotMakeIsRefusedWithABox) {
          "The command line is too long for DOS:",
          "at most 123 characters may follow the emulator's name."},
         {"a redirection in an argument", "EMU\\ZUX.EXE", " A>B ", "CARTS\\",
-         "The command line holds < > | or a control character,",
+         "The command line holds < > | \" or a control character,",
          "which DOS would not pass to the emulator."},
         {"a pipe in the cartridge folder", "EMU\\ZUX.EXE", " ", "C|\\",
-         "The command line holds < > | or a control character,",
+         "The command line holds < > | \" or a control character,",
          "which DOS would not pass to the emulator."},
+        // DOS would take the rest of the line for quoted text, redirections and all.
+        {"a quote in an argument", "EMU\\ZUX.EXE", " A\"B ", "CARTS\\",
+         "The command line holds < > | \" or a control character,",
+         "which DOS would not pass to the emulator."},
+        {"a quote in the cartridge folder", "EMU\\ZUX.EXE", " ", "SAY\"HI\\",
+         "The command line holds < > | \" or a control character,",
+         "which DOS would not pass to the emulator."},
+        {"a quote in the emulator's folder", "EMU\"\\ZUX.EXE", " ", "CARTS\\",
+         "The command line holds < > | \" or a control character,",
+         "which DOS would not pass to the emulator."},
+        // DOS would end the name there, or find no file of it.
+        {"a blank in the emulator's folder", "MY EMU\\ZUX.EXE", " ", "CARTS\\", "MY EMU\\ZUX.EXE",
+         "holds a blank, which DOS does not take in a name."},
+        {"a blank in the cartridge folder", "EMU\\ZUX.EXE", " ", "MY GAMES\\",
+         "MY GAMES\\TETRIS.GB", "holds a blank, which DOS does not take in a name."},
+        {"= in the emulator's folder", "A=B\\ZUX.EXE", " ", "CARTS\\", "A=B\\ZUX.EXE",
+         "holds =, which DOS does not take in a name."},
+        {"a wild card in the emulator's name", "EMU\\ZU?.EXE", " ", "CARTS\\", "EMU\\ZU?.EXE",
+         "holds ?, which DOS does not take in a name."},
+        {"; in the cartridge folder", "EMU\\ZUX.EXE", " ", "A;B\\", "A;B\\TETRIS.GB",
+         "holds ;, which DOS does not take in a name."},
+        // Blanks, = and , in the arguments are the emulator's, and DOS passes them on.
+        {"slashes in the names, blanks = , in the arguments", "EMU/ZUX.EXE", " /A=1,2 B ", "CARTS/",
+         "Can't run EMU/ZUX.EXE", "/nonexistent/dosbox is not installed"},
         {"an unmapped drive in the emulator's name", "D:\\EMU\\ZUX.EXE", " ", "CARTS\\",
          "Drive D: of D:\\EMU\\ZUX.EXE", "is not mapped: set ZUXL_DRIVE_D to its folder."},
         {"an unmapped drive in the cartridge folder", "C:\\EMU\\ZUX.EXE", " ", "D:\\CARTS\\",
@@ -81,13 +107,20 @@ TEST_F(DosRoad, ARunDosCouldNotMakeIsRefusedWithABox) {
         {"a DOS program under a name DOS does not start", "EMU\\ZUX.BIN", " ", "CARTS\\",
          "EMU\\ZUX.BIN", "DOS starts only programs named .COM, .EXE or .BAT."},
     };
-    writeFile("EMU/ZUX.BIN", std::string("MZ") + std::string(30, '\0'));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The program is there, a DOS program by its first bytes.
+        if (!std::filesystem::exists(dos::hostPath(c.exeName)))
+            writeFile(dos::hostPath(c.exeName), std::string("MZ") + std::string(30, '\0'));
         exeName = c.exeName;
         exePass = c.exePass;
         gamePath = c.gamePath;
+        // Nothing set aside or written beside the program, wherever it lies.
+        const std::string optionFile = dos::hostPath(newname(c.exeName, "cfg"));
+        const bool hadOptionFile = std::filesystem::exists(optionFile);
         expectBox(c.first, c.second);
+        EXPECT_EQ(std::filesystem::exists(optionFile), hadOptionFile);
+        EXPECT_FALSE(std::filesystem::exists(dos::hostPath(newname(c.exeName, "gfc"))));
     }
 }
 
@@ -112,6 +145,11 @@ TEST_F(DosRoad, ANameDosWouldTakeForADeviceOrFollowOnlyToItsRootIsRefused) {
          "holds CLOCK$.COM" + device},
         {"names that only begin like devices", "EMU\\ZUX.EXE", "COM10\\LPT0\\", "CONSOLE.GB",
          "Can't run EMU\\ZUX.EXE", ran},
+        // The launcher would read them from the host's root.
+        {"the emulator from the root", "/home/u/EMU/ZUX.COM", "CARTS\\", "TETRIS.GB",
+         "/home/u/EMU/ZUX.COM", "starts at the root, which DOS takes for its drive's:"},
+        {"the cartridges from the root", "EMU\\ZUX.EXE", "\\CARTS\\", "TETRIS.GB",
+         "\\CARTS\\TETRIS.GB", "starts at the root, which DOS takes for its drive's:"},
         {"a cartridge folder above the drive's root", "EMU\\ZUX.EXE", "..\\OUT\\", "TETRIS.GB",
          "..\\OUT\\TETRIS.GB", climbs},
         {"above the root on the way", "EMU\\ZUX.EXE", "CARTS\\..\\..\\CARTS\\", "TETRIS.GB",
@@ -142,6 +180,35 @@ TEST_F(DosRoad, DotDotIsCountedFromTheLaunchersFolderOnItsDrive) {
     expectBox("Can't run EMU\\ZUX.EXE", "/nonexistent/dosbox is not installed");
     gamePath = "..\\..\\CARTS\\";
     expectBox("..\\..\\CARTS\\TETRIS.GB", "climbs above its drive's root, which DOS never leaves.");
+    std::filesystem::current_path(top);
+}
+
+TEST_F(DosRoad, ALaunchersFolderDosCannotNameOnItsDriveIsRefused) {
+    // DOSBox could not make the folder current, and the drive's root would be: its own
+    // EMU\ZUX.EXE would run.
+    const std::string top = std::filesystem::current_path().string();
+    ::setenv("ZUXL_DRIVE_C", top.c_str(), 1);
+    for (const char* folder : {"my zux", "LONGFOLDERNAME", "GAMES/A;B"}) {
+        SCOPED_TRACE(folder);
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
+        writeFile("EMU/ZUX.EXE", std::string("MZ") + std::string(30, '\0'));
+        writeFile("EMU/ZUX.cfg", "-vp 500\r\n");
+        expectBox("DOSBox cannot be given its drives:",
+                  "the launcher's folder is on no DOS drive by names DOS can say");
+        std::filesystem::current_path(top);
+    }
+}
+
+TEST_F(DosRoad, AQuoteInTheLaunchersFolderIsRefusedBeforeAnythingMoves) {
+    // DOSBox's mount of C: would end at the quote.
+    const std::string top = std::filesystem::current_path().string();
+    std::filesystem::create_directory("SAY\"HI");
+    std::filesystem::current_path("SAY\"HI");
+    writeFile("EMU/ZUX.EXE", std::string("MZ") + std::string(30, '\0'));
+    writeFile("EMU/ZUX.cfg", "-vp 500\r\n");
+    // (The folder's name follows, wrapped where the temporary folder's name is long.)
+    expectBox("DOSBox cannot be given its drives:", "drive C: has no usable folder ");
     std::filesystem::current_path(top);
 }
 

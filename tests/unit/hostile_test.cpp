@@ -113,7 +113,7 @@ TEST_F(Hostile, NamesAreListedShownAndReachTheEmulatorAsOneLiteralArgumentEach) 
     for (std::size_t i = 0; i < shown.size(); ++i)
         EXPECT_EQ(dos::virt::text(39, 5 + static_cast<int>(i), 8), shown[i]) << sorted[i];
 
-    exePass = " -x $(ID) ";
+    launchertest::launcherArgs({"-x", "$(ID)"});
     for (gbfile* g = first->next; g != nullptr; g = g->next) {
         SCOPED_TRACE(testing::PrintToString(g->gameName.str()));
         current = g;

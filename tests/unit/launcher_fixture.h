@@ -11,9 +11,11 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/virtual.h"
 #include "launcher/cfgfile.h"
+#include "launcher/entry.h"
 #include "launcher/zuxl.h"
 #include "tempfolder.h"
 
@@ -33,8 +35,16 @@ inline void resetLauncherGlobals() {
     exeName.clear();
     gamePath.clear();
     exePass.clear();
+    exeArgs.clear();
     mouseX = mouseY = mouseL = mouseC = mouseR = mouseButtons = 0;
     forgetcfg();
+}
+
+// Gives the launcher the arguments args, as its command line would (exePass and exeArgs).
+inline void launcherArgs(std::vector<std::string> args) {
+    std::vector<char*> argv{const_cast<char*>("zuxl")};
+    for (std::string& a : args) argv.push_back(a.data());
+    buildExePass(static_cast<int>(argv.size()), argv.data());
 }
 
 // Appends a game record to the list (creating the head when needed), linked as the scan

@@ -89,11 +89,24 @@ TEST_F(RunZux, UsersOptionFileIsAsideDuringTheRunAndBackAfterIt) {
     }
 }
 
-TEST_F(RunZux, EmulatorGetsTheLaunchersArgumentsThenTheCartridgeAndTheLineY) {
-    exePass = " A B ";
-    runzux();
-    EXPECT_EQ(readFile("args.txt"), "A\nB\n./GAME1.GB\n");
-    EXPECT_EQ(readFile("stdin.txt"), "y\n");
+TEST_F(RunZux, EmulatorGetsTheLaunchersArgumentsAsTypedThenTheCartridgeAndTheLineY) {
+    struct Row {
+        std::vector<std::string> typed;
+        const char* received;  // one argument a line
+    } rows[] = {
+        {{}, "./GAME1.GB\n"},
+        {{"A", "B"}, "A\nB\n./GAME1.GB\n"},
+        // Each argument whole, as the shell gave it: not split at its blanks, none dropped.
+        {{"a b", "c"}, "a b\nc\n./GAME1.GB\n"},
+        {{" x ", "", "y"}, " x \n\ny\n./GAME1.GB\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.typed));
+        launchertest::launcherArgs(r.typed);
+        runzux();
+        EXPECT_EQ(readFile("args.txt"), r.received);
+        EXPECT_EQ(readFile("stdin.txt"), "y\n");
+    }
 }
 
 TEST_F(RunZux, OnlyTheCurrentGamesActiveCodesAreWrittenInSlotOrder) {
@@ -246,7 +259,7 @@ TEST_F(RunZux, MgbaGetsTheCodesAndOptionsInItsOwnFormsAndNothingIsWrittenBesideI
     writeFile("EMU/mgba", fakeMgba);
     ::chmod("EMU/mgba", 0755);
     exeName = "emu\\MGBA";
-    exePass = " -3 ";
+    launchertest::launcherArgs({"-3"});
     game->genieCode[4] = "ABC-DEF";
     game->genieDiz[4] = "Moon jump";
     game->genieActive[4] = 1;
