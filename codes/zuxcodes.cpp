@@ -96,6 +96,13 @@ std::string slotLine(int slot, const std::string& text, const cart::CodeCheck& c
     return line + " (" + describeCode(code) + "): " + (trouble.empty() ? check.message : trouble);
 }
 
+// What is said of a cartridge whose header says it runs on a Game Boy Color only. The check
+// does not know which road zuxl will take, so it says who plays the cartridge and who not.
+std::string colourOnlyLine() {
+    return std::string(cart::colourOnlyText) +
+           ": mGBA plays it, an emulator of the older Game Boy (a DOS one under DOSBox) does not";
+}
+
 struct CheckTally {
     long games = 0, codes = 0, troubles = 0, unread = 0, failures = 0;
 };
@@ -104,7 +111,9 @@ struct CheckTally {
 void checkGame(const CfgFolder& folder, const std::string& name, bool named, CheckTally& tally) {
     const cart::GameTexts game = gametexts(folder, name);
     if (!hasCodes(game)) {
-        if (named) say(shown(name) + ": no codes");
+        if (!named) return;
+        const bool colour = cart::colourOnly(std::string_view(cartridgefile(folder, name)));
+        say(shown(name) + ": no codes" + (colour ? "; it " + colourOnlyLine() : std::string()));
         return;
     }
     ++tally.games;
@@ -116,6 +125,7 @@ void checkGame(const CfgFolder& folder, const std::string& name, bool named, Che
         ++tally.unread;
         return;
     }
+    if (cart::colourOnly(image.bytes)) say("  the cartridge " + colourOnlyLine());
     const bool mgba = cart::isMgbaProgram(folder.head.exeName);
     for (int s = 0; s < cart::slotCount; ++s) {
         if (game.genieCode[s].empty()) continue;
