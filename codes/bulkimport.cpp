@@ -42,6 +42,10 @@ std::string_view stemOf(std::string_view name) {
 bool cheatFiles(const std::vector<std::string>& operands, std::vector<NamedFile>& files) {
     for (const std::string& operand : operands) {
         if (dos::folderProblem(operand, false) != 0) {
+            if (!dos::exists(operand)) {
+                problem(shown(operand) + ": no such file or folder; zuxl.cfg is left as it is");
+                return false;
+            }
             files.push_back({operand, operand.substr(operand.find_last_of("/\\") + 1)});
             continue;
         }

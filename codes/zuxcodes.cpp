@@ -1,6 +1,8 @@
 // zuxcodes: the Game Genie codes that zuxl keeps in zuxl.cfg, seen from the command line: each
-// code checked against its cartridge, the cheats of a libretro .cht or mGBA .cheats file added
-// to a game's slots, and a game's codes written as either kind of file. It reads and writes
+// code checked against its cartridge, the cheats of a libretro .cht or mGBA .cheats file (all,
+// or those chosen by their numbers) added to a game's slots, a cheat database's files each
+// added to the game it is named for (codes/bulkimport.h), a game's codes removed by slot
+// (codes/slots.h), and a game's codes written as either kind of file. It reads and writes
 // zuxl.cfg with the launcher's own code, and writes nothing while a zuxl runs in the folder.
 #include <algorithm>
 #include <cstdio>
