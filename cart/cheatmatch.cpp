@@ -74,6 +74,10 @@ std::string withoutPossessive(std::string_view name) {
     return out;
 }
 
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // True when key (letters and digits) is what name begins with, cut inside one of its words:
 // "BATMANRETURNO" of "Batman - Return of the Joker", not "SUPERMARIOLAND" of "Super Mario
 // Land 2".
@@ -81,40 +85,52 @@ bool cutInAWord(std::string_view name, std::string_view key) {
     std::size_t k = 0;
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (!isAlnum(name[i])) continue;
-        if (dos::upcased(name.substr(i, 1))[0] != key[k]) return false;
+        if (upper(name[i]) != key[k]) return false;
         if (++k == key.size()) return i + 1 < name.size() && isAlnum(name[i + 1]);
     }
     return false;
 }
 
+// The game's name in the forms the ways of matching compare, made once for a whole collection.
+struct GameName {
+    std::string full;            // with its tags
+    std::string bases[2];        // without its tags: as it is, and without its "'s"
+    std::string baseLetters[2];  // the same in letters and digits
+};
+
+GameName gameName(std::string full) {
+    GameName game{std::move(full), {}, {}};
+    const std::string_view base = std::string_view(game.full).substr(0, game.full.find(" ("));
+    game.bases[0] = base;
+    game.bases[1] = withoutPossessive(base);
+    for (int i = 0; i < 2; ++i) game.baseLetters[i] = letters(game.bases[i]);
+    return game;
+}
+
+using Test = bool (*)(const CollectionCart&, const GameName&);
+
+bool byLongName(const CollectionCart& cart, const GameName& game) {
+    for (const std::string& name : cart.longNames)
+        if (dos::sameLetters(name, game.full)) return true;
+    return false;
+}
+
+bool byTags(const CollectionCart& cart, const GameName& game) {
+    for (const std::string& name : cart.longNames)
+        if (sameButTags(name, game.full)) return true;
+    return false;
+}
+
 // A title is the game's name without its tags, punctuation aside. One that fills 11
 // characters or more may have been cut where its field ends, inside a word of the name.
-bool titleMatches(std::string_view title, std::string_view game) {
-    const std::string_view shown = printable(title);
+bool byTitle(const CollectionCart& cart, const GameName& game) {
+    const std::string_view shown = printable(cart.title);
     const std::string key = letters(shown);
     if (key.empty()) return false;
-    const std::string_view base = game.substr(0, game.find(" ("));
-    for (const std::string& name : {std::string(base), withoutPossessive(base)})
-        if (letters(name) == key || (shown.size() >= 11 && cutInAWord(name, key))) return true;
+    for (int i = 0; i < 2; ++i)
+        if (game.baseLetters[i] == key || (shown.size() >= 11 && cutInAWord(game.bases[i], key)))
+            return true;
     return false;
-}
-
-using Test = bool (*)(const CollectionCart&, std::string_view);
-
-bool byLongName(const CollectionCart& cart, std::string_view game) {
-    for (const std::string& name : cart.longNames)
-        if (dos::sameLetters(name, game)) return true;
-    return false;
-}
-
-bool byTags(const CollectionCart& cart, std::string_view game) {
-    for (const std::string& name : cart.longNames)
-        if (sameButTags(name, game)) return true;
-    return false;
-}
-
-bool byTitle(const CollectionCart& cart, std::string_view game) {
-    return titleMatches(cart.title, game);
 }
 
 }  // namespace
@@ -136,11 +152,11 @@ std::string cheatGameName(std::string_view fileName) {
 }
 
 CheatMatch matchCheatFile(std::string_view fileName, std::span<const CollectionCart> carts) {
-    const std::string game = cheatGameName(fileName);
+    const GameName game = gameName(cheatGameName(fileName));
     const std::pair<MatchBy, Test> ways[] = {
         {MatchBy::longName, byLongName}, {MatchBy::tags, byTags}, {MatchBy::title, byTitle}};
     CheatMatch match;
-    if (game.empty()) return match;
+    if (game.full.empty()) return match;
     for (const auto& [by, test] : ways) {
         for (std::size_t i = 0; i < carts.size(); ++i)
             if (test(carts[i], game)) match.carts.push_back(i);
