@@ -341,6 +341,8 @@ int parse(int argc, char** argv, Request& req, bool& done) {
         } else if (req.command == Command::none) {
             req.command = commandNamed(arg);
             if (req.command == Command::none) return usageError("unknown command " + shown(arg));
+        } else if (arg.empty()) {
+            return usageError("a name is empty");
         } else {
             req.operands.emplace_back(arg);
         }
