@@ -1,5 +1,6 @@
-// zuxalias: gives every long-named Game Boy cartridge (*.gb) of a folder a DOS 8.3 name, as a
-// symbolic link beside it, so that the launcher, the inventory maker and DOS programs see the
+// zuxalias: gives every long-named Game Boy cartridge (*.gb) of a folder, and every Game Boy
+// Color cartridge (*.gbc) whatever its name, a DOS 8.3 name ending in .GB, as a symbolic link
+// beside it, so that the launcher, the inventory maker, the code tool and DOS programs see the
 // whole collection; a description file carries the long name into the launcher.
 #include <algorithm>
 #include <cerrno>
@@ -25,8 +26,9 @@ namespace {
 const char* const usage =
     "Usage: zuxalias [--dry-run] [--undo] [FOLDER]\n"
     "Gives every *.gb cartridge of FOLDER (default: the current folder) whose name is not a\n"
-    "DOS 8.3 name a DOS name: a symbolic link beside it, named after the cartridge's title,\n"
-    "and a description file that shows the long name in zuxl.\n"
+    "DOS 8.3 name, and every *.gbc cartridge, a DOS name ending in .GB: a symbolic link beside\n"
+    "it, named after the cartridge's title, and a description file that shows the long name\n"
+    "in zuxl.\n"
     "\n"
     "  --dry-run  print what would be done and change nothing\n"
     "  --undo     remove the links zuxalias made, and nothing else\n"
@@ -65,18 +67,24 @@ bool isCartridgeName(std::string_view name) {
     return name.size() > 3 && dos::endsInFolded(name, ".GB");
 }
 
-// A cartridge without a DOS name: a long-named *.gb that leads to a regular file, not hidden
-// (the launcher lists no dot file either).
-bool isLongCartridge(const dos::FolderEntry& e) {
-    return e.regular && e.name[0] != '.' && isCartridgeName(e.name) && !dos::isDosName(e.name);
+// A Game Boy Color cartridge, which the programs list only by a .GB name of its own.
+bool isColourName(std::string_view name) {
+    return name.size() > 4 && dos::endsInFolded(name, ".GBC");
 }
 
-// A link that zuxalias makes: a DOS-named *.gb holding the bare name of a long-named
-// cartridge of the same folder. A link of any other kind is the user's own.
+// A cartridge without a name the programs list: a long-named *.gb, or a *.gbc of any name,
+// that leads to a regular file, not hidden (the launcher lists no dot file either).
+bool needsDosName(const dos::FolderEntry& e) {
+    if (!e.regular || e.name[0] == '.') return false;
+    return isColourName(e.name) || (isCartridgeName(e.name) && !dos::isDosName(e.name));
+}
+
+// A link that zuxalias makes: a DOS-named *.gb holding the bare name of a long-named or Game
+// Boy Color cartridge of the same folder. A link of any other kind is the user's own.
 bool isAliasLink(const dos::FolderEntry& e, const std::vector<dos::FolderEntry>& entries) {
     if (!e.link || !dos::isDosName(e.name) || !isCartridgeName(e.name)) return false;
     return std::any_of(entries.begin(), entries.end(), [&](const dos::FolderEntry& t) {
-        return t.name == e.target && isLongCartridge(t);
+        return t.name == e.target && needsDosName(t);
     });
 }
 
@@ -144,7 +152,7 @@ Tally makeAliases(const Request& req, const std::vector<dos::FolderEntry>& entri
             named.insert({e.device, e.inode});
     }
     for (const dos::FolderEntry& e : entries)
-        if (isLongCartridge(e) && !named.count({e.device, e.inode})) longNamed.push_back(&e);
+        if (needsDosName(e) && !named.count({e.device, e.inode})) longNamed.push_back(&e);
     // In name order, so that of two cartridges with one title the same one gets the plain name
     // whatever order the folder lists them in.
     std::sort(

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "cart/header.h"
 #include "cart/wholefile.h"
+#include "dos/files.h"
 
 namespace cart {
 namespace {
@@ -87,6 +89,17 @@ CartImage readCartridge(std::string_view dosName) {
     readwhole(dosName, largestCartridge, "larger than 8 MB: no Game Boy cartridge", cart.bytes,
               cart.why);
     return cart;
+}
+
+bool colourOnly(std::span<const std::uint8_t> image) {
+    return isColourOnly(image.data(), image.size());
+}
+
+bool colourOnly(std::string_view dosName) {
+    unsigned char head[headerSize];
+    const std::string path = dos::hostPath(dosName);
+    const dos::HeadRead got = dos::readHead(path.c_str(), head, sizeof head);
+    return got.failed == dos::HeadRead::Failed::none && isColourOnly(head, got.got);
 }
 
 CodeCheck checkCode(const Code& code, std::span<const std::uint8_t> image) {

@@ -30,6 +30,14 @@ struct CartImage {
 // cartridge is refused unread.
 CartImage readCartridge(std::string_view dosName);
 
+// Whether a cartridge's header says it runs on a Game Boy Color only: from its bytes as
+// readCartridge gave them, or from the header of the file of that DOS name, read alone. A
+// file that cannot be read says nothing.
+bool colourOnly(std::span<const std::uint8_t> image);
+bool colourOnly(std::string_view dosName);
+// How the programs say it of a cartridge: "TETRIS.GB runs on a Game Boy Color only".
+inline constexpr std::string_view colourOnlyText = "runs on a Game Boy Color only";
+
 enum class CodeFit {
     fits,       // the address lies in the cartridge and, for 9 characters, the compare byte too
     notFound,   // the compare byte stands in no bank at that address: another revision?

@@ -37,4 +37,15 @@ inline bool hasCartridgeHeader(const unsigned char* head, std::size_t got) {
     return sum == head[0x14D] && head[0x148] <= 8;
 }
 
+// The colour flag at 0x143, the last byte of the old title field: 0x80 marks a cartridge that
+// also runs on a Game Boy Color, 0xC0 one that runs on a Game Boy Color only.
+constexpr std::size_t colourFlag = 0x143;
+constexpr unsigned char colourOnlyFlag = 0xC0;
+
+// True when the first got bytes of a file hold a cartridge header that says it runs on a Game
+// Boy Color only. Other bytes that happen to hold 0xC0 there are no cartridge and say nothing.
+inline bool isColourOnly(const unsigned char* head, std::size_t got) {
+    return hasCartridgeHeader(head, got) && head[colourFlag] == colourOnlyFlag;
+}
+
 }  // namespace cart

@@ -23,7 +23,8 @@ std::string gbcNote(const char* program, long unlisted) {
     const std::string lister = std::string(program) == "zuxinv" ? "inventory" : "launcher";
     std::string note = std::string(program) + ": " + std::to_string(unlisted);
     note += unlisted == 1 ? " .gbc cartridge is not listed" : " .gbc cartridges are not listed";
-    return note + ": this " + lister + " lists .gb cartridges\n";
+    note += ": this " + lister + " lists .gb cartridges; zuxalias gives ";
+    return note + (unlisted == 1 ? "it a DOS name\n" : "them DOS names\n");
 }
 
 }  // namespace cart

@@ -14,8 +14,9 @@ std::string versionLine(const char* program);
 
 // program: "zuxl" or "zuxinv"; skipped: how many were left out (more than 0).
 std::string longNameNote(const char* program, long skipped);
-// The same for the .gbc cartridges of the folder, which neither program lists: "zuxl: 12 .gbc
-// cartridges are not listed: this launcher lists .gb cartridges" (zuxinv: "this inventory").
+// The same for the .gbc cartridges of the folder that no listed name leads to: "zuxl: 12 .gbc
+// cartridges are not listed: this launcher lists .gb cartridges; zuxalias gives them DOS
+// names" (zuxinv: "this inventory").
 std::string gbcNote(const char* program, long unlisted);
 
 }  // namespace cart

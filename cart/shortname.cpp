@@ -60,6 +60,13 @@ std::string_view stemOf(std::string_view name) {
 
 std::string shortname(std::string_view longName, std::string_view title,
                       const std::set<std::string>& taken, TailStarts* starts) {
+    // A Game Boy Color cartridge named in 8.3 form already keeps the name its owner gave it.
+    if (dos::isDosName(longName)) {
+        const std::string own = dosBase(stemOf(longName), 8);
+        if (own == dos::upcased(stemOf(longName)) && !dos::isDeviceName(own) &&
+            !taken.count(own + ".GB"))
+            return own + ".GB";
+    }
     std::string base = dosBase(printableTitle(title), 8);
     bool tailed = base.empty();
     if (tailed) {

@@ -1,6 +1,6 @@
-// The DOS name zuxalias gives a long-named cartridge, and the description line that carries the
-// long name into the launcher: pure rules, kept apart from the file handling so that every case
-// can be fed to them directly.
+// The DOS name zuxalias gives a long-named or Game Boy Color cartridge, and the description line
+// that carries the long name into the launcher: pure rules, kept apart from the file handling so
+// that every case can be fed to them directly.
 #pragma once
 
 #include <map>
@@ -17,11 +17,12 @@ namespace cart {
 using TailStarts = std::map<std::string, long>;
 
 // The 8.3 name "BASE.GB" for the cartridge longName whose header holds title (the bytes the
-// inventory reports). The base is the title made into a name, else the long name's first six
-// characters made into one with a "~N" tail, as DOS made short names ("GAME" when nothing of
-// the long name is left); a name in taken (upper case) or a device name gets the first free
-// "~N" tail instead. Empty when every tail is taken. starts, when given, is kept across the
-// calls for one folder whose taken only grows.
+// inventory reports). A longName in 8.3 form already (a Game Boy Color cartridge, ZELDA.GBC)
+// gives its own base when that is free. Else the base is the title made into a name, else the
+// long name's first six characters made into one with a "~N" tail, as DOS made short names
+// ("GAME" when nothing of the long name is left); a name in taken (upper case) or a device
+// name gets the first free "~N" tail instead. Empty when every tail is taken. starts, when
+// given, is kept across the calls for one folder whose taken only grows.
 std::string shortname(std::string_view longName, std::string_view title,
                       const std::set<std::string>& taken, TailStarts* starts = nullptr);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "cart/gamelist.h"
 #include "dos/ascii.h"
@@ -78,15 +79,22 @@ cart::GameTexts gametexts(const CfgFolder& folder, std::string_view name) {
 }
 
 std::string cfgtextwith(const CfgFolder& folder, const cart::GameTexts& game) {
+    return cfgtextwith(folder, std::span(&game, 1));
+}
+
+std::string cfgtextwith(const CfgFolder& folder, std::span<const cart::GameTexts> games) {
     std::vector<std::string> names = folder.sections;
-    if (!contains(names, game.gameName.view())) {
-        names.push_back(game.gameName.str());
-        std::sort(names.begin(), names.end(), cart::namebefore);
+    std::map<std::string_view, const cart::GameTexts*> changed;
+    for (const cart::GameTexts& game : games) {
+        changed[game.gameName.view()] = &game;
+        if (!contains(folder.sections, game.gameName.view())) names.push_back(game.gameName.str());
     }
+    std::sort(names.begin(), names.end(), cart::namebefore);
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     std::string text = cart::headtext(folder.head.exeName, folder.head.gamePath);
     for (const std::string& name : names) {
-        if (name == game.gameName.view())
-            text += cart::sectiontext(game);
+        if (auto it = changed.find(name); it != changed.end())
+            text += cart::sectiontext(*it->second);
         else if (name.size() > static_cast<std::size_t>(cart::nameWidth))
             // No cartridge's record holds such a name: its section goes back as it was read.
             text += cart::sectionpieces(folder.cfg, name);

@@ -3,6 +3,7 @@
 // name as the launcher matches a section, and zuxl.cfg written back as the launcher writes it.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ cart::GameTexts gametexts(const CfgFolder& folder, std::string_view name);
 // The launcher file's text with the game's texts in place of its section: the head, every
 // section in name order as the launcher writes a game's, and the end line.
 std::string cfgtextwith(const CfgFolder& folder, const cart::GameTexts& game);
+// The same with the texts of several games (each name once) in place of their sections.
+std::string cfgtextwith(const CfgFolder& folder, std::span<const cart::GameTexts> games);
 // True when zuxl.cfg holds lines that begin with "*" of which the reader found no section, nor
 // its end line: written back, they would be lost, so the launcher leaves such a file as it is.
 bool keptasis(const CfgFolder& folder);

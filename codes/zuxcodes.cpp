@@ -1,7 +1,10 @@
 // zuxcodes: the Game Genie codes that zuxl keeps in zuxl.cfg, seen from the command line: each
-// code checked against its cartridge, the cheats of a libretro .cht or mGBA .cheats file added
-// to a game's slots, and a game's codes written as either kind of file. It reads and writes
+// code checked against its cartridge, the cheats of a libretro .cht or mGBA .cheats file (all,
+// or those chosen by their numbers) added to a game's slots, a cheat database's files each
+// added to the game it is named for (codes/bulkimport.h), a game's codes removed by slot
+// (codes/slots.h), and a game's codes written as either kind of file. It reads and writes
 // zuxl.cfg with the launcher's own code, and writes nothing while a zuxl runs in the folder.
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -13,7 +16,11 @@
 #include "cart/codes.h"
 #include "cart/launcherfile.h"
 #include "cart/notes.h"
+#include "codes/bulkimport.h"
 #include "codes/cfgfolder.h"
+#include "codes/say.h"
+#include "codes/slots.h"
+#include "dos/ascii.h"
 #include "dos/cp437.h"
 #include "dos/files.h"
 #include "dos/lock.h"
@@ -22,16 +29,25 @@ namespace {
 
 const char* const usage =
     "Usage: zuxcodes check [CART...]\n"
-    "       zuxcodes import [--dry-run] FILE CART\n"
+    "       zuxcodes import [--dry-run] [--only N,N-N...] FILE CART\n"
+    "       zuxcodes import [--dry-run] FILE|FOLDER...\n"
+    "       zuxcodes list FILE\n"
+    "       zuxcodes remove [--dry-run] CART SLOT... | --all CART\n"
     "       zuxcodes export CART [--cht | --cheats]\n"
     "Works on the Game Genie codes that zuxl keeps in zuxl.cfg of the current folder. CART is\n"
     "a cartridge name as zuxl.cfg's sections have it (TETRIS.GB; letter case counts).\n"
     "\n"
     "  check      checks every code of the games named (default: of every game with codes\n"
     "             whose cartridge is in the cartridge folder) against its cartridge\n"
-    "  import     adds the cheats of a libretro .cht or mGBA .cheats FILE to CART's codes\n"
+    "  import     adds the cheats of a libretro .cht or mGBA .cheats FILE to CART's codes;\n"
+    "             without CART, each cheat file (a FOLDER's *.cht and *.cheats) to the\n"
+    "             cartridge it is named for, by its long name or title\n"
+    "  list       prints the cheats of FILE with the numbers --only takes\n"
+    "  remove     takes the codes of CART's SLOTs (0-9), or --all of them, out of zuxl.cfg\n"
     "  export     writes CART's codes to standard output as a .cht or .cheats file\n"
-    "  --dry-run  import: print what would be added and change nothing\n"
+    "  --dry-run  import, remove: print what would be done and change nothing\n"
+    "  --only     import: only the cheats of these numbers (as list shows them)\n"
+    "  --all      remove: every code of CART\n"
     "  --cht      export: RetroArch's .cht\n"
     "  --cheats   export: mGBA's .cheats (default: the one for zuxl.cfg's emulator)\n"
     "  --help     print this text\n"
@@ -44,40 +60,18 @@ const char* const exitStatus =
     "import is not found or cannot be read or written; 2 for an unknown command or option, or\n"
     "the wrong number of names.\n";
 
-enum class Command { none, check, import, exportCodes };
+enum class Command { none, check, import, list, remove, exportCodes };
 
 struct Request {
     Command command = Command::none;
     std::vector<std::string> operands;
     bool dryRun = false;
     cart::CheatFormat format = cart::CheatFormat::none;
+    bool chosen = false;  // --only given
+    CheatChoice only;
+    bool all = false;  // --all
+    std::vector<int> slots;
 };
-
-// A name for a line of output: control bytes (a file name may hold a line feed) as "?".
-std::string shown(std::string_view name) {
-    std::string out(name);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return out;
-}
-
-// Text of zuxl.cfg or of the cheats (CP437) for the terminal.
-std::string shownText(std::string_view cp437) {
-    return dos::cp437ToUtf8(shown(cp437));
-}
-
-void say(const std::string& line) {
-    std::fputs((line + "\n").c_str(), stdout);
-}
-
-void problem(const std::string& what) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "zuxcodes: %s\n", what.c_str());
-}
-
-std::string counted(long n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 bool holds(const std::vector<std::string>& names, const std::string& name) {
     for (const std::string& n : names)
@@ -104,6 +98,13 @@ std::string slotLine(int slot, const std::string& text, const cart::CodeCheck& c
     return line + " (" + describeCode(code) + "): " + (trouble.empty() ? check.message : trouble);
 }
 
+// What is said of a cartridge whose header says it runs on a Game Boy Color only. The check
+// does not know which road zuxl will take, so it says who plays the cartridge and who not.
+std::string colourOnlyLine() {
+    return std::string(cart::colourOnlyText) +
+           ": mGBA plays it, an emulator of the older Game Boy (a DOS one under DOSBox) does not";
+}
+
 struct CheckTally {
     long games = 0, codes = 0, troubles = 0, unread = 0, failures = 0;
 };
@@ -112,7 +113,9 @@ struct CheckTally {
 void checkGame(const CfgFolder& folder, const std::string& name, bool named, CheckTally& tally) {
     const cart::GameTexts game = gametexts(folder, name);
     if (!hasCodes(game)) {
-        if (named) say(shown(name) + ": no codes");
+        if (!named) return;
+        const bool colour = cart::colourOnly(std::string_view(cartridgefile(folder, name)));
+        say(shown(name) + ": no codes" + (colour ? "; it " + colourOnlyLine() : std::string()));
         return;
     }
     ++tally.games;
@@ -124,6 +127,7 @@ void checkGame(const CfgFolder& folder, const std::string& name, bool named, Che
         ++tally.unread;
         return;
     }
+    if (cart::colourOnly(image.bytes)) say("  the cartridge " + colourOnlyLine());
     const bool mgba = cart::isMgbaProgram(folder.head.exeName);
     for (int s = 0; s < cart::slotCount; ++s) {
         if (game.genieCode[s].empty()) continue;
@@ -221,9 +225,13 @@ int importFile(const Request& req) {
         problem(shown(found.reason));
         return 1;
     }
-    const cart::CheatFile file = cart::readCheatFile(fileName);
+    cart::CheatFile file = cart::readCheatFile(fileName);
     if (!file.read()) {
         problem(shown(fileName) + ": " + file.why + "; zuxl.cfg is left as it is");
+        return 1;
+    }
+    if (std::string why; req.chosen && !chooseCheats(req.only, file.cheats, why)) {
+        problem(shown(fileName) + " has " + why + "; zuxl.cfg is left as it is");
         return 1;
     }
     if (keptasis(folder)) {
@@ -295,12 +303,21 @@ Command commandNamed(std::string_view word) {
     if (word == "check") return Command::check;
     if (word == "import") return Command::import;
     if (word == "export") return Command::exportCodes;
+    if (word == "list") return Command::list;
+    if (word == "remove") return Command::remove;
     return Command::none;
 }
 
 int usageError(const std::string& what) {
     std::fprintf(stderr, "zuxcodes: %s\n%s", what.c_str(), usage);
     return 2;
+}
+
+// An import of one file to one cartridge, named last: a cartridge's name ends in .gb (or in
+// .gbc, the long name it may go by), a cheat file's never does.
+bool importsOne(const Request& req) {
+    return req.operands.size() == 2 && (dos::endsInFolded(req.operands[1], ".gb") ||
+                                        dos::endsInFolded(req.operands[1], ".gbc"));
 }
 
 // 0 with req filled, or the exit status to end with at once (done: after --help, --version).
@@ -325,18 +342,29 @@ int parse(int argc, char** argv, Request& req, bool& done) {
             cht = true;
         } else if (options && arg == "--cheats") {
             cheats = true;
+        } else if (options && arg == "--all") {
+            req.all = true;
+        } else if (options && (arg == "--only" || arg.starts_with("--only="))) {
+            std::string_view list = arg.substr(std::min(arg.size(), std::size_t{7}));
+            if (arg == "--only" && ++i < argc) list = argv[i];
+            if (!parseChoice(list, req.only))
+                return usageError("--only takes the numbers of cheats, such as 1,3,5-7");
+            req.chosen = true;
         } else if (options && arg.size() > 1 && arg[0] == '-') {
             return usageError("unknown option " + shown(arg));
         } else if (req.command == Command::none) {
             req.command = commandNamed(arg);
             if (req.command == Command::none) return usageError("unknown command " + shown(arg));
+        } else if (arg.empty()) {
+            return usageError("a name is empty");
         } else {
             req.operands.emplace_back(arg);
         }
     }
     if (req.command == Command::none) return usageError("a command is needed");
-    if (req.dryRun && req.command != Command::import)
-        return usageError("--dry-run goes with import only");
+    if (req.dryRun && req.command != Command::import && req.command != Command::remove)
+        return usageError("--dry-run goes with import and remove only");
+    if (req.all && req.command != Command::remove) return usageError("--all goes with remove only");
     if ((cht || cheats) && req.command != Command::exportCodes)
         return usageError("--cht and --cheats go with export only");
     if (cht && cheats) return usageError("--cht or --cheats, not both");
@@ -344,8 +372,20 @@ int parse(int argc, char** argv, Request& req, bool& done) {
                  : cheats ? cart::CheatFormat::mgba
                           : cart::CheatFormat::none;
     const std::size_t n = req.operands.size();
-    if (req.command == Command::import && n != 2)
-        return usageError("import takes a cheat file and a cartridge");
+    if (req.command == Command::import && n == 0)
+        return usageError("import takes a cheat file and a cartridge, or cheat files and folders");
+    if (req.chosen && (req.command != Command::import || !importsOne(req)))
+        return usageError("--only goes with the import of one cheat file to a cartridge");
+    if (req.command == Command::list && n != 1) return usageError("list takes one cheat file");
+    if (req.command == Command::remove) {
+        if (req.all ? n != 1 : n < 2)
+            return usageError("remove takes a cartridge and its slots, or --all and a cartridge");
+        for (std::size_t k = 1; k < n; ++k)
+            if (int slot = 0; parseSlot(req.operands[k], slot))
+                req.slots.push_back(slot);
+            else
+                return usageError("a slot is a number from 0 to 9, not " + shown(req.operands[k]));
+    }
     if (req.command == Command::exportCodes && n != 1)
         return usageError("export takes one cartridge");
     return 0;
@@ -355,8 +395,12 @@ int run(int argc, char** argv) {
     Request req;
     bool done = false;
     if (int status = parse(argc, argv, req, done); status != 0 || done) return status;
-    // The import takes the folder's lock before it reads what it will write back.
-    if (req.command == Command::import) return importFile(req);
+    // The import and the removal take the folder's lock before they read what they write back.
+    if (req.command == Command::import)
+        return importsOne(req) ? importFile(req) : importMany(req.operands, req.dryRun);
+    if (req.command == Command::remove)
+        return removeCodes(req.operands[0], req.slots, req.all, req.dryRun);
+    if (req.command == Command::list) return listCheats(req.operands[0]);
     CfgFolder folder;
     if (dos::Result read = readfolder(folder); !read) {
         problem(read.reason);

@@ -662,6 +662,12 @@ FolderRead readFolder(const std::string& dir, std::string_view namePattern, bool
     }
     ::closedir(d);
     if (countLong) r.counts.longNames = unreached(dir, r.found, longOnes);
+    // A file set aside that a found name leads to (a DOS-named link to it) is found all the same.
+    struct stat st;
+    if (!asideFiles.empty())
+        for (const std::string& name : r.found)
+            if (::stat(joinPath(dir, name).c_str(), &st) == 0)
+                asideFiles.erase({st.st_dev, st.st_ino});
     r.counts.aside = static_cast<long>(asideFiles.size());
     return r;
 }

@@ -103,7 +103,9 @@ std::vector<std::string> findFiles(std::string_view pattern, long* longNames = n
 // What a directory search left out, counted in the same read of the folder.
 struct SearchCounts {
     long longNames = 0;  // as findFiles counts them
-    long aside = 0;      // regular files of names that match aside (no dot files), each file once
+    // Regular files of names that match aside (no dot files), each file once, but not those
+    // that a found name leads to.
+    long aside = 0;
 };
 // findFiles, counting the long names and the files that match aside, a name pattern such as
 // "*.gbc" for the pattern's own folder, whatever the form of their names.

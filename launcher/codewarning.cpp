@@ -9,6 +9,7 @@
 #include "cart/codecheck.h"
 #include "cart/codes.h"
 #include "dos/console.h"
+#include "launcher/dosroad.h"
 #include "launcher/mgba.h"
 #include "launcher/options.h"
 #include "launcher/strings.h"
@@ -26,11 +27,15 @@ constexpr std::string_view hanging = "    ";
 constexpr int maxRows = 23 - 2 + 1 - 4;
 constexpr std::string_view question = "Run the game anyway ";
 
-// The rows of the box above its question: the heading, then each trouble wrapped.
-std::vector<std::string> warningRows(const std::vector<std::string>& troubles) {
-    std::vector<std::string> rows = {troubles.size() == 1
-                                         ? "This code is switched on but cannot work:"
-                                         : "These codes are switched on but cannot work:"};
+// The rows of the box above its question: the cartridge's trouble, then the codes' heading and
+// each code's trouble, wrapped.
+std::vector<std::string> warningRows(const std::vector<std::string>& troubles,
+                                     const std::string& cartridge) {
+    std::vector<std::string> rows;
+    if (!cartridge.empty()) rows = wrapped(cartridge, textWidth);
+    if (!troubles.empty())
+        rows.push_back(troubles.size() == 1 ? "This code is switched on but cannot work:"
+                                            : "These codes are switched on but cannot work:");
     for (const std::string& trouble : troubles) {
         std::vector<std::string> lines =
             wrapped(trouble, textWidth - static_cast<int>(hanging.size()));
@@ -63,8 +68,16 @@ std::vector<std::string> codetroubles() {
     return troubles;
 }
 
-int16_t codewarning(const std::vector<std::string>& troubles) {
-    const std::vector<std::string> rows = warningRows(troubles);
+std::string cartridgetrouble() {
+    // A DOS emulator is ZUX-DOS's kind, which plays the older Game Boy alone; mGBA and the
+    // native programs are left to say for themselves what they play.
+    if (!dosemulator() || !cart::colourOnly(gamefile(current->gameName).view())) return {};
+    return "This game " + std::string(cart::colourOnlyText) + ", and " + exeName.str() +
+           ", a DOS program, plays the older Game Boy.";
+}
+
+int16_t codewarning(const std::vector<std::string>& troubles, const std::string& cartridge) {
+    const std::vector<std::string> rows = warningRows(troubles, cartridge);
     const int count = static_cast<int>(rows.size());
     const int top = std::min(8, 23 - 3 - count);
     const Box warning{warningLeft, top, warningRight, top + count + 2};
@@ -87,6 +100,7 @@ int16_t codewarning(const std::vector<std::string>& troubles) {
 }
 
 bool runanyway() {
+    const std::string cartridge = cartridgetrouble();
     const std::vector<std::string> troubles = codetroubles();
-    return troubles.empty() || codewarning(troubles) == 1;
+    return (troubles.empty() && cartridge.empty()) || codewarning(troubles, cartridge) == 1;
 }

@@ -3,8 +3,8 @@
 # them and says why on its error stream at exit; after one zuxalias run they are listed by
 # their DOS names, a word of a long name finds its game (/), the submenu shows the long name as
 # the first description line, and the stand-in emulator receives the DOS name's path, which
-# leads to the long-named file. The Game Boy Color cartridges beside them are never listed,
-# and said not to be at every exit.
+# leads to the long-named file. The Game Boy Color cartridges beside them are said not to be
+# listed until zuxalias gives them .GB names too; then zuxl, zuxinv and zuxcodes see them.
 set -euo pipefail
 : "${ZUXL:?ZUXL names the zuxl binary}" "${ZUXALIAS:?ZUXALIAS names the zuxalias binary}"
 : "${MAKECART:?MAKECART names the makecart binary}"
@@ -25,7 +25,8 @@ chmod 755 "$work/zux-dos.exe"
 "$MAKECART" "$work/Kirby's Dream Land (USA, Europe).gb" "KIRBY DREAM LAND" >/dev/null
 "$MAKECART" "$work/Pokemon - Crystal Version (USA).gbc" "PM_CRYSTAL" >/dev/null
 "$MAKECART" "$work/DXZELDA.GBC" "ZELDA" >/dev/null
-gbc_note="zuxl: 2 .gbc cartridges are not listed: this launcher lists .gb cartridges"
+gbc_note="zuxl: 2 .gbc cartridges are not listed: this launcher lists .gb cartridges; zuxalias"
+gbc_note+=" gives them DOS names"
 
 session "$work" "\"$ZUXL\" 2>err.txt"
 past_title
@@ -36,16 +37,22 @@ note="zuxl: 3 cartridges with long names are not listed; zuxalias gives them DOS
     fail "zuxl's error stream holds: $(cat -A "$work/err.txt")"
 
 (cd "$work" && "$ZUXALIAS" >alias.txt) || fail "zuxalias failed: $(cat "$work/alias.txt")"
-grep -qxF "TETRIS.GB -> Tetris (World) (Rev A).gb" "$work/alias.txt" ||
-    fail "zuxalias said: $(cat "$work/alias.txt")"
+for line in "TETRIS.GB -> Tetris (World) (Rev A).gb" "DXZELDA.GB -> DXZELDA.GBC" \
+    "PM_CRYST.GB -> Pokemon - Crystal Version (USA).gbc"; do
+    grep -qxF "$line" "$work/alias.txt" || fail "zuxalias said: $(cat "$work/alias.txt")"
+done
 
 session "$work" "\"$ZUXL\" 2>err.txt"
 past_title
 wait_for "KIRBYDRE"
 wait_for "SUPERMAR"
 wait_for "TETRIS"
-wait_selected "KIRBYDRE"
+wait_selected "DXZELDA"
 # One step at a time, so that each selection on the way is seen.
+keys Down
+wait_selected "KIRBYDRE"
+keys Down
+wait_selected "PM_CRYST"
 keys Down
 wait_selected "SUPERMAR"
 keys Down
@@ -74,7 +81,13 @@ wait_for "Game Genie" gone
 [ "$(cat "$work/real.txt")" = "$(cd "$work" && pwd -P)/Tetris (World) (Rev A).gb" ] ||
     fail "./TETRIS.GB leads to $(cat "$work/real.txt")"
 leave
-[ "$(cat "$work/err.txt")" = "$gbc_note" ] || fail "zuxl now says: $(cat -A "$work/err.txt")"
+[ ! -s "$work/err.txt" ] || fail "zuxl now says: $(cat -A "$work/err.txt")"
 grep -qxF $'*TETRIS.GB\r' "$work/zuxl.cfg" && grep -qxF $'Tetris (World) (Rev A)\r' "$work/zuxl.cfg" ||
     fail "zuxl.cfg does not keep the long name: $(cat -A "$work/zuxl.cfg")"
+(cd "$work" && "$ZUXINV" report.txt >/dev/null 2>inv.txt) || fail "zuxinv failed: $(cat "$work/inv.txt")"
+grep -q "^PM_CRYST.GB  *32768 PM_CRYSTAL" "$work/report.txt" ||
+    fail "zuxinv reports: $(cat "$work/report.txt")"
+[ ! -s "$work/inv.txt" ] || fail "zuxinv says: $(cat "$work/inv.txt")"
+(cd "$work" && "$ZUXCODES" check DXZELDA.GB >codes.txt) || fail "zuxcodes: $(cat "$work/codes.txt")"
+[ "$(cat "$work/codes.txt")" = "DXZELDA.GB: no codes" ] || fail "zuxcodes says: $(cat "$work/codes.txt")"
 echo "long names: ok"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/cartbytes.h"
 #include "tests/unit/tempfolder.h"
 
 using namespace cart;
@@ -209,6 +210,37 @@ TEST_F(ReadCartridge, SaysWhyAFileCannotBeRead) {
     CartImage empty = readCartridge("EMPTY.GB");
     EXPECT_TRUE(empty.read()) << empty.why;
     EXPECT_TRUE(empty.bytes.empty());
+}
+
+// The header's colour flag, from the bytes and from the file's header alone: only 0xC0 in a
+// real header says "for a Game Boy Color only"; a file that is no cartridge says nothing.
+TEST_F(ReadCartridge, AGameBoyColorOnlyCartridgeIsToldByItsHeader) {
+    auto bytesOf = [](const std::string& text) {
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    };
+    std::string badSum = launchertest::cartridgeBytes("ZELDA", 0xC0);
+    badSum[0x14D] = static_cast<char>(badSum[0x14D] + 1);
+    std::string noise(0x8000, '\xC0');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool colourOnly;
+    } cases[] = {
+        {"for the Game Boy Color only", launchertest::cartridgeBytes("ZELDA", 0xC0), true},
+        {"for both", launchertest::cartridgeBytes("ZELDA", 0x80), false},
+        {"for the older Game Boy", launchertest::cartridgeBytes("TETRIS"), false},
+        {"a wrong header checksum", badSum, false},
+        {"bytes that are no header", noise, false},
+        {"a file that ends in its header",
+         launchertest::cartridgeBytes("ZELDA", 0xC0).substr(0, 0x14D), false},
+        {"an empty file", "", false},
+    };
+    for (const Case& c : cases) {
+        write("GAME.GB", bytesOf(c.bytes));
+        EXPECT_EQ(colourOnly(bytesOf(c.bytes)), c.colourOnly) << c.what;
+        EXPECT_EQ(colourOnly(std::string_view("game.gb")), c.colourOnly) << c.what << ", by name";
+    }
+    EXPECT_FALSE(colourOnly(std::string_view("MISSING.GB")));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "launcher/options.h"
 #include "launcher/zl_scrn.h"
 #include "launcher/zuxl.h"
+#include "tests/unit/cartbytes.h"
 #include "tests/unit/launcher_fixture.h"
 #include "tests/unit/screen_fixture.h"
 
@@ -223,6 +224,57 @@ TEST_F(CodeWarning, EnterInTheCodeMenuRunsOnlyAfterAYes) {
     int col, row;
     EXPECT_TRUE(mousePointerCell(col, row));
     EXPECT_EQ(readFile("args.txt"), "<none>");
+}
+
+// A cartridge for the Game Boy Color only is named before a run on the DOS road, whose emulator
+// plays the older Game Boy, with or without codes; on any other road, and for a cartridge that
+// runs on both, there is no box.
+TEST_F(CodeWarning, AGameBoyColorOnlyCartridgeOnTheDosRoad) {
+    writeFile("ZUXDOS.EXE", "MZ a DOS program");
+    const std::string colourOnly = launchertest::cartridgeBytes("ZELDA", 0xC0);
+    const std::string dosTrouble =
+        "This game runs on a Game Boy Color only, and ZUXDOS.EXE, a DOS program, plays the older "
+        "Game Boy.";
+    struct Case {
+        const char* what;
+        std::string emulator, cartridge, trouble;
+    } cases[] = {
+        {"for the Game Boy Color only, on the DOS road", "ZUXDOS.EXE", colourOnly, dosTrouble},
+        {"the same for a native program", "zux-dos.exe", colourOnly, ""},
+        {"the same for mGBA", "/usr/games/mgba", colourOnly, ""},
+        {"for both kinds, on the DOS road", "ZUXDOS.EXE",
+         launchertest::cartridgeBytes("ZELDA", 0x80), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exeName = c.emulator;
+        writeFile("GAME1.GB", c.cartridge);
+        EXPECT_EQ(cartridgetrouble(), c.trouble);
+    }
+
+    // The box says it first, then the codes; without a code on, it still asks.
+    exeName = "ZUXDOS.EXE";
+    writeFile("GAME1.GB", colourOnly);
+    bkscreen();
+    EXPECT_THROW(codewarning({revisionTrouble}, dosTrouble), virt::ScriptExhausted);
+    const char* rows[] = {
+        "This game runs on a Game Boy Color only, and ZUXDOS.EXE, a DOS",
+        "program, plays the older Game Boy.",
+        "This code is switched on but cannot work:",
+        "Slot 1, ",
+    };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(virt::text(9, 9 + i, 64).substr(0, std::string(rows[i]).size()), rows[i])
+            << "row " << 9 + i;
+    slots({});
+    screentest::start(false);
+    virt::keys("n");
+    EXPECT_FALSE(runanyway());
+    virt::keys("y");
+    EXPECT_TRUE(runanyway());
+    exeName = "zux-dos.exe";
+    EXPECT_TRUE(runanyway());
+    EXPECT_EQ(virt::pending(), 0);
 }
 
 }  // namespace

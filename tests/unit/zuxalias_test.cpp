@@ -25,6 +25,7 @@
 #include "launcher/options.h"
 #include "launcher/zuxl.h"
 #include "tempfolder.h"
+#include "tests/unit/cartbytes.h"
 #include "tests/unit/launcher_fixture.h"
 #include "tests/unit/runtool.h"
 
@@ -83,6 +84,16 @@ TEST(ShortName, FromTheTitleElseTheLongNameWithTheFirstFreeTail) {
         {"dots in the long name", "x.y.gb", "", {"XY~1.GB"}, "XY~2.GB"},
         {"a device name is no file on DOS", "Console (USA).gb", "CON", {}, "CON~1.GB"},
         {"nor one of DOSBox's", "Memory (USA).gb", "EMMXXXX0", {}, "EMMXXX~1.GB"},
+        {"a long-named .gbc, by its title",
+         "Pokemon - Crystal Version (USA).gbc",
+         "PM_CRYSTAL\0BYTE\xC0",
+         {},
+         "PM_CRYST.GB"},
+        {"an 8.3 .gbc keeps its own base", "DXZELDA.GBC", "ZELDA", {"DXZELDA.GBC"}, "DXZELDA.GB"},
+        {"in any case", "gold.gbc", "POKEMON_GLDAAUE", {}, "GOLD.GB"},
+        {"its base taken: the title", "ZELDA.GBC", "LINKS AWAKENING", {"ZELDA.GB"}, "LINKSAWA.GB"},
+        {"a base DOS allows but no name of ours", "A!B.GBC", "", {}, "AB~1.GB"},
+        {"a device name as its base", "CON.GBC", "", {}, "CON~1.GB"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cart::shortname(c.longName, c.title, c.taken), c.expected) << c.what;
@@ -134,6 +145,17 @@ std::vector<std::string> snapshot(const fs::path& folder = ".") {
             all.push_back(name + "/");
         else
             all.push_back(name + ": " + readFile(e.path()));
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+// Every name of the folder, a link's with its target.
+std::vector<std::string> names() {
+    std::vector<std::string> all;
+    for (const fs::directory_entry& e : fs::directory_iterator(".")) {
+        std::string name = e.path().filename();
+        all.push_back(e.is_symlink() ? name + " -> " + fs::read_symlink(e.path()).string() : name);
     }
     std::sort(all.begin(), all.end());
     return all;
@@ -435,6 +457,63 @@ TEST(FindFiles, CountsTheLongNamesThatNoListedNameLeadsTo) {
 }
 
 class LinkedCatalogue : public launchertest::LauncherTest {};
+
+// Game Boy Color cartridges, long-named or 8.3, get .GB names as long names do (a link and a
+// description file), hidden ones and those that have a .GB name already none; a second run
+// changes nothing, and --undo takes the links away again.
+TEST_F(LinkedCatalogue, EveryGbcCartridgeGetsADosNameEndingInGb) {
+    writeFile("Pokemon - Crystal Version (USA).gbc",
+              launchertest::cartridgeBytes("PM_CRYSTAL", 0xC0));
+    writeFile("DXZELDA.GBC", launchertest::cartridgeBytes("ZELDA", 0x80));
+    writeFile("Gold.gbc", launchertest::cartridgeBytes("POKEMON_GLDAAUE", 0x80));
+    fs::create_symlink("Gold.gbc", "MYGOLD.GB");  // a name for it already
+    writeFile(".Hidden.gbc", launchertest::cartridgeBytes("HIDDEN", 0xC0));
+    writeFile("TETRIS.GB", launchertest::cartridgeBytes("TETRIS"));
+    writeFile("zuxl.cfg", "zux-dos.exe\r\n.\\\r\n*DXZELDA.GB\r\nmine\r\n**\r\n");
+    const std::string lines =
+        "DXZELDA.GB -> DXZELDA.GBC\n"
+        "PM_CRYST.GB -> Pokemon - Crystal Version (USA).gbc\n";
+    const std::vector<std::string> before = names();
+
+    Outcome made = runZuxalias({});
+    EXPECT_EQ(made.out, lines + "2 links made, 1 description file written\n");
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(fs::read_symlink("PM_CRYST.GB"), "Pokemon - Crystal Version (USA).gbc");
+    EXPECT_EQ(readFile("PM_CRYST.DIZ"), "Pokemon - Crystal Version (USA)\r\n");
+    EXPECT_FALSE(fs::exists("DXZELDA.DIZ"));  // zuxl.cfg has a section for it
+    EXPECT_EQ(runZuxalias({}).out, "0 links made, 0 description files written\n");
+
+    // The launcher lists them now, and says nothing more of .gbc cartridges.
+    {
+        launchertest::resetLauncherGlobals();
+        getcfg();
+        first = new gbfile{};
+        EXPECT_EQ(getgames(), 4);
+        std::vector<std::string> listed;
+        for (gbfile* g = first->next; g; g = g->next) listed.push_back(g->gameName.str());
+        EXPECT_EQ(listed, (std::vector<std::string>{"DXZELDA.GB", "MYGOLD.GB", "PM_CRYST.GB",
+                                                    "TETRIS.GB"}));
+        EXPECT_EQ(gbcnames(), 0);
+        launchertest::resetLauncherGlobals();
+    }
+
+    // MYGOLD.GB is one like zuxalias makes: the rule cannot tell.
+    Outcome undone = runZuxalias({"--undo"});
+    EXPECT_EQ(undone.out,
+              "DXZELDA.GB -> DXZELDA.GBC\nMYGOLD.GB -> Gold.gbc\n"
+              "PM_CRYST.GB -> Pokemon - Crystal Version (USA).gbc\n3 links removed\n");
+    std::vector<std::string> expected = before;
+    expected.erase(std::find(expected.begin(), expected.end(), "MYGOLD.GB -> Gold.gbc"));
+    expected.push_back("PM_CRYST.DIZ");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected);
+    launchertest::resetLauncherGlobals();
+    getcfg();
+    first = new gbfile{};
+    EXPECT_EQ(getgames(), 1);
+    EXPECT_EQ(gbcnames(), 3);  // the hidden one is none
+    launchertest::resetLauncherGlobals();
+}
 
 // A link is listed like the file it leads to, and every name the launcher derives from it
 // (section, description file, option file) is its own, beside it: nothing is written through

@@ -21,6 +21,7 @@
 #include "launcher/cfgfile.h"
 #include "launcher/entry.h"
 #include "launcher/zuxl.h"
+#include "tests/unit/cartbytes.h"
 #include "tests/unit/launcher_fixture.h"
 #include "tests/unit/runtool.h"
 
@@ -169,6 +170,28 @@ TEST_F(Zuxcodes, CheckSaysHowEachCodeStandsWithItsCartridge) {
               "BETA.GB:\n  CARTS\\BETA.GB cannot be read (larger than 8 MB: no Game Boy "
               "cartridge): its codes are not checked\n0 codes of 1 game checked: none of them "
               "fails; 1 cartridge cannot be read\n");
+}
+
+// A cartridge whose header says it runs on a Game Boy Color only is named as such, with codes
+// or, when named, without; it is no trouble of its codes.
+TEST_F(Zuxcodes, CheckNamesACartridgeForTheGameBoyColorOnly) {
+    std::string zelda = launchertest::cartridgeBytes("ZELDA", 0xC0);
+    zelda[0x0260] = '\xE4';
+    writeFile("CARTS/ZELDA.GB", zelda);
+    writeFile("CARTS/GOLD.GB", launchertest::cartridgeBytes("GOLD", 0xC0));
+    writeFile("CARTS/BOTH.GB", launchertest::cartridgeBytes("BOTH", 0x80));
+    writeFile("zuxl.cfg",
+              crlf("zux-dos.exe\nCARTS\\\n*ZELDA.GB\n!GG codes\n" + fits + " Fits\n**\n"));
+    const std::string colour =
+        "runs on a Game Boy Color only: mGBA plays it, an emulator of the older Game Boy (a DOS "
+        "one under DOSBox) does not";
+    Outcome run = runZuxcodes({"check", "ZELDA.GB", "GOLD.GB", "BOTH.GB"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "ZELDA.GB:\n  the cartridge " + colour +
+                           "\n  slot 0: 1B2-60F-7F9 (Game Genie: E4 at ROM 0260 becomes 1B): fits\n"
+                           "GOLD.GB: no codes; it " +
+                           colour +
+                           "\nBOTH.GB: no codes\n1 code of 1 game checked: none of them fails\n");
 }
 
 // zuxl.cfg as the launcher writes it when it leaves: what a rewrite by the launcher leaves as it
@@ -425,17 +448,21 @@ TEST_F(Zuxcodes, CommandLine) {
         {{"--version"}, 0, std::string("zuxcodes (ZUX Launcher) ") + ZUX_VERSION + "\n", ""},
         {{"check", "--help"}, 0, "", ""},
         {{}, 2, "", "zuxcodes: a command is needed\n" + usage},
-        {{"list"}, 2, "", "zuxcodes: unknown command list\n" + usage},
-        {{"check", "--all"}, 2, "", "zuxcodes: unknown option --all\n" + usage},
-        {{"check", "--dry-run"}, 2, "", "zuxcodes: --dry-run goes with import only\n" + usage},
+        {{"frob"}, 2, "", "zuxcodes: unknown command frob\n" + usage},
+        {{"check", "--every"}, 2, "", "zuxcodes: unknown option --every\n" + usage},
+        {{"check", "--dry-run"},
+         2,
+         "",
+         "zuxcodes: --dry-run goes with import and remove only\n" + usage},
         {{"import", "--cht", "a.cht", "ALPHA.GB"},
          2,
          "",
          "zuxcodes: --cht and --cheats go with export only\n" + usage},
-        {{"import", "a.cht"},
+        {{"import"},
          2,
          "",
-         "zuxcodes: import takes a cheat file and a cartridge\n" + usage},
+         "zuxcodes: import takes a cheat file and a cartridge, or cheat files and folders\n" +
+             usage},
         {{"export"}, 2, "", "zuxcodes: export takes one cartridge\n" + usage},
         {{"export", "ALPHA.GB", "--cht", "--cheats"},
          2,

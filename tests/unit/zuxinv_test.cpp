@@ -200,7 +200,8 @@ const Case cases[] = {
      {"report.txt"},
      collecting + "\n  Finished writing file.\n",
      "zuxinv: 1 cartridge with a long name is not listed; zuxalias gives it a DOS name\n"
-     "zuxinv: 2 .gbc cartridges are not listed: this inventory lists .gb cartridges\n",
+     "zuxinv: 2 .gbc cartridges are not listed: this inventory lists .gb cartridges; zuxalias "
+     "gives them DOS names\n",
      0,
      report({"TETRIS.GB         32768 TETRIS              "},
             "  1 game files (32768 bytes) in total")},
@@ -209,7 +210,8 @@ const Case cases[] = {
      {"report.txt"},
      banner,
      "  Error: No *.GB files to list!\n"
-     "zuxinv: 1 .gbc cartridge is not listed: this inventory lists .gb cartridges\n",
+     "zuxinv: 1 .gbc cartridge is not listed: this inventory lists .gb cartridges; zuxalias "
+     "gives it a DOS name\n",
      1,
      std::nullopt},
     {"one cartridge of exactly 336 bytes",
