@@ -9,7 +9,6 @@
 #include "cart/codecheck.h"
 #include "cart/codes.h"
 #include "dos/console.h"
-#include "launcher/mgba.h"
 #include "launcher/options.h"
 #include "launcher/strings.h"
 #include "launcher/zl_scrn.h"
@@ -49,13 +48,15 @@ std::vector<std::string> warningRows(const std::vector<std::string>& troubles) {
 std::vector<std::string> codetroubles() {
     std::vector<std::string> troubles;
     std::optional<cart::CartImage> image;
-    const bool mgba = isMgba(exeName);
+    const cart::Emulator emulator = cart::emulatorOf(exeName);
+    // mednafen and Gambatte get every usable code decoded or spelt anew, never as its text.
+    const bool asTyped = emulator == cart::Emulator::other || emulator == cart::Emulator::mgba;
     for (int slot = 0; slot < cart::slotCount; ++slot) {
         const Text<13>& code = current->genieCode[slot];
         if (current->genieActive[slot] != 1 || code.empty()) continue;
         if (!image) image = cart::readCartridge(gamefile(current->gameName));
-        std::string why = cart::runproblem(cart::decodeCode(code), *image, mgba);
-        if (why.empty() && !emulatorcode(code))
+        std::string why = cart::runproblem(cart::decodeCode(code), *image, emulator);
+        if (why.empty() && asTyped && !emulatorcode(code))
             why = "only letters, digits and - reach an emulator, so it is not passed on";
         if (!why.empty())
             troubles.push_back("Slot " + std::to_string(slot) + ", " + code.str() + ": " + why);
