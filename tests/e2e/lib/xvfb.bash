@@ -16,20 +16,21 @@ start_xvfb() {
     trap 'kill "$xvfb_pid" 2>/dev/null || true; cleanup' EXIT
 }
 
-# The colours of the bands that the screen shows along its row y, left to right: each run of at
-# least 16 pixels of one colour other than black, as RRGGBB, with its width ("FF0000x80").
+# The colours of the bands that the screen shows along its row y, left to right (in its first
+# width pixels, all 1280 by default): each run of at least 16 pixels of one colour other than
+# black, as RRGGBB, with its width ("FF0000x80").
 bands_at() {
-    xwd -root -silent | convert xwd:- -crop "1280x1+0+$1" +repage -depth 8 txt:- |
+    xwd -root -silent | convert xwd:- -crop "${2:-1280}x1+0+$1" +repage -depth 8 txt:- |
         awk 'NR > 1 { print $3 }' | uniq -c |
         awk '$1 >= 16 && $2 != "#000000" { printf "%s%sx%s", sep, substr($2, 2), $1; sep = " " }'
 }
 
-# Polls until the screen's row y shows the bands wanted; 10 s at most, then fails saying what
-# it showed.
+# Polls until the screen's row y (in its first width pixels) shows the bands wanted; 10 s at
+# most, then fails saying what it showed.
 wait_bands() {
-    local y=$1 want=$2 got=
+    local y=$1 want=$2 width=${3:-1280} got=
     for _ in $(seq 50); do
-        got=$(bands_at "$y")
+        got=$(bands_at "$y" "$width")
         [ "$got" = "$want" ] && return 0
         sleep 0.2
     done
