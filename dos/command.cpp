@@ -305,7 +305,8 @@ std::string followLinks(const std::string& path) {
         target.resize(static_cast<std::size_t>(n));
         if (target[0] != '/') {
             const std::size_t slash = at.find_last_of('/');
-            target = (slash == std::string::npos ? std::string("./") : at.substr(0, slash + 1)) + target;
+            target =
+                (slash == std::string::npos ? std::string("./") : at.substr(0, slash + 1)) + target;
         }
         at = target;
     }

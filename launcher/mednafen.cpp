@@ -57,7 +57,9 @@ void rgbBytes(std::string& out, std::uint32_t rgb) {
 
 std::uint32_t rgbAt(std::string_view bytes, std::size_t entry, std::uint32_t otherwise) {
     if (bytes.size() < 3 * entry + 3) return otherwise;
-    auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    auto b = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
+    };
     return b(3 * entry) << 16 | b(3 * entry + 1) << 8 | b(3 * entry + 2);
 }
 
@@ -105,7 +107,8 @@ std::string setting(const MednafenUser& user, std::string_view key, std::string_
         if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != ' ')
             continue;
         std::string_view value = line.substr(key.size() + 1);
-        while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.remove_suffix(1);
+        while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
+            value.remove_suffix(1);
         return std::string(value);
     }
     return std::string(otherwise);
@@ -122,7 +125,8 @@ std::string userPath(const MednafenUser& user, std::string_view key, std::string
 dos::Result shareFolders(dos::RunFolder& folder, const MednafenUser& user, bool ownPalettes) {
     const bool based = dos::ensureFolder(user.base);
     std::vector<std::pair<std::string, bool>> shared;
-    for (const auto& [key, name] : sharedFolders) shared.emplace_back(setting(user, key, name), true);
+    for (const auto& [key, name] : sharedFolders)
+        shared.emplace_back(setting(user, key, name), true);
     if (!ownPalettes) shared.emplace_back(setting(user, "filesys.path_palette", "palettes"), false);
     for (auto& [value, make] : shared) {
         if (value.empty() || value.starts_with('/')) continue;
@@ -155,7 +159,8 @@ bool ismednafen(std::string_view program) {
 }
 
 std::string mednafenCheat(const cart::Code& code, std::string_view name) {
-    if (!code.usable() || code.kind == cart::CodeKind::empty || code.kind == cart::CodeKind::unknown)
+    if (!code.usable() || code.kind == cart::CodeKind::empty ||
+        code.kind == cart::CodeKind::unknown)
         return {};
     std::string line;
     if (code.kind == cart::CodeKind::gameGenie)
@@ -163,7 +168,8 @@ std::string mednafenCheat(const cart::Code& code, std::string_view name) {
     else
         line = "R";
     line += " A 1 L 0 " + hex(code.address, 8) + " " + hex(code.value, 2);
-    if (code.kind == cart::CodeKind::gameGenie && code.hasCompare) line += " " + hex(code.compare, 2);
+    if (code.kind == cart::CodeKind::gameGenie && code.hasCompare)
+        line += " " + hex(code.compare, 2);
     return line + " " + std::string(name) + "\n\n";
 }
 
@@ -231,7 +237,8 @@ std::vector<std::string> mednafenArgs(const settings& s,
         if (v >= 0 && v <= 15) set("-sound.volume", std::to_string(v * 10));
     }
     // A cartridge path that begins with "-" must not be read as an option.
-    args.push_back(cartridge.starts_with('-') ? "./" + std::string(cartridge) : std::string(cartridge));
+    args.push_back(cartridge.starts_with('-') ? "./" + std::string(cartridge)
+                                              : std::string(cartridge));
     return args;
 }
 
@@ -250,11 +257,13 @@ void runmednafen(RunStatus status, RunReport& run) {
     if (codes) {
         const cart::CartImage image = cart::readCartridge(gamefile(current->gameName));
         if (!image.read()) {
-            run.failures.push_back(dos::Result::failed(dos::lines(
-                {dos::shownName(cartridge) + " cannot be read: " + image.why, "The game was not run."})));
+            run.failures.push_back(dos::Result::failed(
+                dos::lines({dos::shownName(cartridge) + " cannot be read: " + image.why,
+                            "The game was not run."})));
             return;
         }
-        cheats = mednafenCheats(*current, cart::md5Hex(image.bytes), baseName(cartridge), userCheats);
+        cheats =
+            mednafenCheats(*current, cart::md5Hex(image.bytes), baseName(cartridge), userCheats);
     }
     const std::string paletteName = baseName(cartridge) + ".pal";
     const std::string paletteFolder = userPath(user, "filesys.path_palette", "palettes");
@@ -269,8 +278,8 @@ void runmednafen(RunStatus status, RunReport& run) {
         dos::Result made = folder.create();
         if (made) made = makeBase(folder, user, cheats, paletteName, palette);
         if (!made) {
-            run.failures.push_back(writefailure(folder.path("mednafen.cfg"), made.reason,
-                                                "The game was not run."));
+            run.failures.push_back(
+                writefailure(folder.path("mednafen.cfg"), made.reason, "The game was not run."));
             return;
         }
         status("Running mednafen!");

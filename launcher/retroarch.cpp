@@ -146,13 +146,15 @@ dos::Result shareSystem(dos::RunFolder& folder, const std::string& theirs,
         for (const dos::FolderEntry& e : entries)
             if (made && (palette.empty() || e.name != paletteName))
                 made = folder.makeLink("system/palettes/" + e.name, palettes + "/" + e.name);
-    if (made && !palette.empty()) made = folder.writeFile("system/palettes/" + paletteName, palette);
+    if (made && !palette.empty())
+        made = folder.writeFile("system/palettes/" + paletteName, palette);
     return made;
 }
 
 bool anyCode(const gbfile& game) {
     for (int slot = 0; slot < cart::slotCount; ++slot)
-        if (game.genieActive[slot] == 1 && !gambatteCode(cart::decodeCode(game.genieCode[slot])).empty())
+        if (game.genieActive[slot] == 1 &&
+            !gambatteCode(cart::decodeCode(game.genieCode[slot])).empty())
             return true;
     return false;
 }
@@ -164,9 +166,9 @@ bool isretroarch(std::string_view program) {
 }
 
 std::string gambatteCore() {
-    for (const char* folder : {"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu",
-                               "/usr/lib/i386-linux-gnu", "/usr/lib/arm-linux-gnueabihf",
-                               "/usr/lib", "/usr/local/lib"}) {
+    for (const char* folder :
+         {"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib/i386-linux-gnu",
+          "/usr/lib/arm-linux-gnueabihf", "/usr/lib", "/usr/local/lib"}) {
         const std::string core = std::string(folder) + "/libretro/gambatte_libretro.so";
         if (dos::stampOf(core).known) return core;
     }
@@ -191,8 +193,9 @@ std::string coreName(std::string_view corePath) {
         const char* file;
         const char* name;
     };
-    for (const Known& k : {Known{"mgba_libretro", "mGBA"}, Known{"sameboy_libretro", "SameBoy"},
-                           Known{"gearboy_libretro", "Gearboy"}, Known{"tgbdual_libretro", "TGB Dual"}})
+    for (const Known& k :
+         {Known{"mgba_libretro", "mGBA"}, Known{"sameboy_libretro", "SameBoy"},
+          Known{"gearboy_libretro", "Gearboy"}, Known{"tgbdual_libretro", "TGB Dual"}})
         if (base == k.file) return k.name;
     return "Gambatte";
 }
@@ -328,7 +331,8 @@ std::vector<std::string> retroarchArgs(const std::vector<std::string>& launcherA
     }
     args.emplace_back("-c");
     args.emplace_back(configFile);
-    args.push_back(cartridge.starts_with('-') ? "./" + std::string(cartridge) : std::string(cartridge));
+    args.push_back(cartridge.starts_with('-') ? "./" + std::string(cartridge)
+                                              : std::string(cartridge));
     return args;
 }
 
@@ -354,7 +358,8 @@ void runretroarch(RunStatus status, RunReport& run) {
     (void)dos::readWhole(userSetting(user, "cheat_database_path", user.folder + "/cheats") + "/" +
                              name + "/" + base + ".cht",
                          userCheats, 16 * 1024 * 1024);
-    const std::string cheats = anyCode(*current) ? retroarchCheats(*current, userCheats) : userCheats;
+    const std::string cheats =
+        anyCode(*current) ? retroarchCheats(*current, userCheats) : userCheats;
     const std::string palette = gambattePalette(mainset);
     const std::string options = retroarchCoreOptions(userCoreOptions(user, name), !palette.empty());
 
@@ -370,20 +375,24 @@ void runretroarch(RunStatus status, RunReport& run) {
                                            " holds a character that RetroArch's settings cannot");
         if (made) made = folder.makeFolder("cheats");
         if (made) made = folder.makeFolder("cheats/" + name);
-        if (made && !cheats.empty()) made = folder.writeFile("cheats/" + name + "/" + base + ".cht", cheats);
+        if (made && !cheats.empty())
+            made = folder.writeFile("cheats/" + name + "/" + base + ".cht", cheats);
         if (made) made = folder.writeFile("core.opt", options);
         if (made)
-            made = shareSystem(folder, userSetting(user, "system_directory", user.folder + "/system"),
-                               base + ".pal", palette);
-        if (made) made = folder.writeFile("private.cfg", retroarchConfig(files, mainset, user.config));
+            made =
+                shareSystem(folder, userSetting(user, "system_directory", user.folder + "/system"),
+                            base + ".pal", palette);
+        if (made)
+            made = folder.writeFile("private.cfg", retroarchConfig(files, mainset, user.config));
         if (!made) {
             run.failures.push_back(
                 writefailure(folder.path("private.cfg"), made.reason, "The game was not run."));
             return;
         }
         status("Running RetroArch!");
-        result = runemulator(retroarchArgs(launcherargs(), core, folder.path("private.cfg"), cartridge),
-                             false, {"DBUS_FATAL_WARNINGS=0"});
+        result =
+            runemulator(retroarchArgs(launcherargs(), core, folder.path("private.cfg"), cartridge),
+                        false, {"DBUS_FATAL_WARNINGS=0"});
     }
     reportrun(result, run);
 }

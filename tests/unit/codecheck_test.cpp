@@ -118,7 +118,8 @@ TEST(CodeCheck, TroublesForARun) {
         std::string trouble;
     } cases[] = {
         {gg(0x01B9, 0x99, 0x55), Emulator::mgba, ""},
-        {gg(0x01B9, 0x99, 0x56), Emulator::other, "compare byte 56 not found at 01B9 (another revision?)"},
+        {gg(0x01B9, 0x99, 0x56), Emulator::other,
+         "compare byte 56 not found at 01B9 (another revision?)"},
         {genieCode(0x4A5C, 0x00), Emulator::mgba, ""},
         {"068-5FF-E6", Emulator::other, "Game Genie: 9 characters expected, got 8"},
         {"SXIOPO", Emulator::other, "not a code this launcher knows"},
@@ -169,7 +170,8 @@ TEST(CodeCheck, TroublesForARun) {
 // What the user is told of a code that works: Gambatte's RAM codes wait for the vertical
 // blank interrupt; the mGBA hints of a check are mGBA's alone.
 TEST(CodeCheck, NotesAndVerdictsPerEmulator) {
-    const std::string note = "Gambatte writes it only while the game takes the vertical blank interrupt";
+    const std::string note =
+        "Gambatte writes it only while the game takes the vertical blank interrupt";
     struct Case {
         std::string text;
         Emulator emulator;
@@ -197,10 +199,14 @@ TEST(CodeCheck, EmulatorsAreKnownByTheirBaseNames) {
         const char* name;
         Emulator emulator;
     } cases[] = {
-        {"/usr/games/mednafen", Emulator::mednafen}, {"MEDNAFEN", Emulator::mednafen},
-        {"retroarch", Emulator::gambatte},           {"/usr/bin/RetroArch", Emulator::gambatte},
-        {"mgba-qt", Emulator::mgba},                 {"mednafen.exe", Emulator::other},
-        {"retroarch-x", Emulator::other},            {"zux-dos.exe", Emulator::other},
+        {"/usr/games/mednafen", Emulator::mednafen},
+        {"MEDNAFEN", Emulator::mednafen},
+        {"retroarch", Emulator::gambatte},
+        {"/usr/bin/RetroArch", Emulator::gambatte},
+        {"mgba-qt", Emulator::mgba},
+        {"mednafen.exe", Emulator::other},
+        {"retroarch-x", Emulator::other},
+        {"zux-dos.exe", Emulator::other},
     };
     for (const Case& c : cases) EXPECT_EQ(emulatorOf(c.name), c.emulator) << c.name;
 }

@@ -63,10 +63,14 @@ TEST(RoadTable, EachProgramFindsItsRoad) {
         const char* program;
         const char* road;
     } cases[] = {
-        {"/usr/games/mednafen", "mednafen"}, {"MEDNAFEN", "mednafen"},
-        {"retroarch", "RetroArch"},          {"/usr/bin/RetroArch", "RetroArch"},
-        {"mgba-qt", "mGBA"},                 {"zux-dos", "option file"},
-        {"mednafen-x", "option file"},       {"bin/retroarch.sh", "option file"},
+        {"/usr/games/mednafen", "mednafen"},
+        {"MEDNAFEN", "mednafen"},
+        {"retroarch", "RetroArch"},
+        {"/usr/bin/RetroArch", "RetroArch"},
+        {"mgba-qt", "mGBA"},
+        {"zux-dos", "option file"},
+        {"mednafen-x", "option file"},
+        {"bin/retroarch.sh", "option file"},
     };
     for (const Case& c : cases) EXPECT_STREQ(roadfor(c.program).name, c.road) << c.program;
 }
@@ -158,12 +162,13 @@ TEST_F(Roads, RetroarchsCheatsFileHoldsTheCodesAsGambatteReadsThem) {
     const std::string theirs =
         "cheats = 2\n\ncheat0_desc = \"Mine\"\ncheat0_code = \"01FFA5C0\"\ncheat0_enable = "
         "false\n\ncheat1_desc = \"Too\"\ncheat1_code = \"00A-5CB\"\ncheat1_enable = true\n";
-    EXPECT_EQ(retroarchCheats(*game, theirs),
-              "cheats = 4\n"
-              "\ncheat0_desc = \"Lives 'all'\"\ncheat0_code = \"1B2-60F-7F9\"\ncheat0_enable = true\n"
-              "\ncheat1_desc = \"Raw\"\ncheat1_code = \"0107C2C0\"\ncheat1_enable = true\n"
-              "\ncheat2_desc = \"Mine\"\ncheat2_code = \"01FFA5C0\"\ncheat2_enable = false\n"
-              "\ncheat3_desc = \"Too\"\ncheat3_code = \"00A-5CB\"\ncheat3_enable = true\n");
+    EXPECT_EQ(
+        retroarchCheats(*game, theirs),
+        "cheats = 4\n"
+        "\ncheat0_desc = \"Lives 'all'\"\ncheat0_code = \"1B2-60F-7F9\"\ncheat0_enable = true\n"
+        "\ncheat1_desc = \"Raw\"\ncheat1_code = \"0107C2C0\"\ncheat1_enable = true\n"
+        "\ncheat2_desc = \"Mine\"\ncheat2_code = \"01FFA5C0\"\ncheat2_enable = false\n"
+        "\ncheat3_desc = \"Too\"\ncheat3_code = \"00A-5CB\"\ncheat3_enable = true\n");
     game->genieActive[0] = game->genieActive[2] = 0;
     EXPECT_EQ(retroarchCheats(*game, theirs), theirs);
 }
@@ -218,13 +223,14 @@ TEST_F(Roads, RetroarchsConfigurationPutsTheRunsSettingsBeforeTheUsersFile) {
 }
 
 TEST_F(Roads, RetroarchsArgumentsAndCore) {
-    EXPECT_EQ(retroarchCore({"-L", "/cores/mgba_libretro.so", "-f"}).path, "/cores/mgba_libretro.so");
+    EXPECT_EQ(retroarchCore({"-L", "/cores/mgba_libretro.so", "-f"}).path,
+              "/cores/mgba_libretro.so");
     EXPECT_TRUE(retroarchCore({"--libretro=/c.so"}).given);
     EXPECT_EQ(coreName("/cores/mgba_libretro.so"), "mGBA");
     EXPECT_EQ(coreName("/usr/lib/x86_64-linux-gnu/libretro/gambatte_libretro.so"), "Gambatte");
-    EXPECT_EQ(retroarchArgs({"-f"}, {"/c/gambatte_libretro.so", false}, "/run/private.cfg",
-                            "./GAME.GB"),
-              (Args{"-f", "-L", "/c/gambatte_libretro.so", "-c", "/run/private.cfg", "./GAME.GB"}));
+    EXPECT_EQ(
+        retroarchArgs({"-f"}, {"/c/gambatte_libretro.so", false}, "/run/private.cfg", "./GAME.GB"),
+        (Args{"-f", "-L", "/c/gambatte_libretro.so", "-c", "/run/private.cfg", "./GAME.GB"}));
     EXPECT_EQ(retroarchArgs({"-L", "x.so"}, {"x.so", true}, "/p.cfg", "-g.gb"),
               (Args{"-L", "x.so", "-c", "/p.cfg", "./-g.gb"}));
 }
