@@ -95,7 +95,9 @@ std::string envText(const char* name) {
 MednafenUser mednafenUser() {
     MednafenUser user;
     user.base = envText("MEDNAFEN_HOME");
-    if (user.base.empty()) user.base = envText("HOME") + "/.mednafen";
+    // Without a home there is no folder of the user's to read or share.
+    if (user.base.empty() && !envText("HOME").empty()) user.base = envText("HOME") + "/.mednafen";
+    if (user.base.empty()) return user;
     user.hasCfg = dos::readWhole(user.base + "/mednafen.cfg", user.cfg, 64 * 1024 * 1024).ok;
     if (!user.hasCfg) user.cfg.clear();
     return user;
@@ -117,12 +119,24 @@ std::string setting(const MednafenUser& user, std::string_view key, std::string_
 // A path setting of the user's as mednafen reads it: relative to the base folder.
 std::string userPath(const MednafenUser& user, std::string_view key, std::string_view otherwise) {
     const std::string value = setting(user, key, otherwise);
-    return value.starts_with('/') ? value : user.base + "/" + value;
+    if (value.starts_with('/')) return value;
+    return user.base.empty() ? std::string() : user.base + "/" + value;
+}
+
+// The bytes of the user's file name in the folder of a path setting; empty without one.
+std::string userFile(const MednafenUser& user, std::string_view key, std::string_view otherwise,
+                     std::string_view name) {
+    const std::string folder = userPath(user, key, otherwise);
+    std::string bytes;
+    if (folder.empty() || !dos::readWhole(folder + "/" + std::string(name), bytes, 16 << 20))
+        bytes.clear();
+    return bytes;
 }
 
 // The run's base folder shares the user's folders: each relative one is a link to the user's,
 // made first where it is missing, as mednafen makes them in a base folder.
 dos::Result shareFolders(dos::RunFolder& folder, const MednafenUser& user, bool ownPalettes) {
+    if (user.base.empty()) return {};
     const bool based = dos::ensureFolder(user.base);
     std::vector<std::pair<std::string, bool>> shared;
     for (const auto& [key, name] : sharedFolders)
@@ -250,9 +264,7 @@ void runmednafen(RunStatus status, RunReport& run) {
     for (int slot = 0; slot < cart::slotCount; ++slot)
         codes = codes || (current->genieActive[slot] == 1 &&
                           cart::decodeCode(current->genieCode[slot]).usable());
-    std::string userCheats;
-    (void)dos::readWhole(userPath(user, "filesys.path_cheat", "cheats") + "/gb.cht", userCheats,
-                         16 * 1024 * 1024);
+    const std::string userCheats = userFile(user, "filesys.path_cheat", "cheats", "gb.cht");
     std::string cheats = userCheats;
     if (codes) {
         const cart::CartImage image = cart::readCartridge(gamefile(current->gameName));
@@ -266,10 +278,9 @@ void runmednafen(RunStatus status, RunReport& run) {
             mednafenCheats(*current, cart::md5Hex(image.bytes), baseName(cartridge), userCheats);
     }
     const std::string paletteName = baseName(cartridge) + ".pal";
-    const std::string paletteFolder = userPath(user, "filesys.path_palette", "palettes");
-    std::string userPalette;
-    if (!dos::readWhole(paletteFolder + "/" + paletteName, userPalette, 64))
-        (void)dos::readWhole(paletteFolder + "/gb.pal", userPalette, 64);
+    std::string userPalette = userFile(user, "filesys.path_palette", "palettes", paletteName);
+    if (userPalette.empty())
+        userPalette = userFile(user, "filesys.path_palette", "palettes", "gb.pal");
     const std::string palette = mednafenPalette(mainset, userPalette);
 
     dos::RunResult result;
