@@ -1,5 +1,6 @@
-// The emulator launch: the run on whichever road the emulator takes (its option file, DOSBox or
-// mGBA's own forms), with the user's files back in place afterwards, whatever happened.
+// The emulator launch: the run on whichever road the emulator takes (its option file, DOSBox,
+// mGBA's, mednafen's or RetroArch's own forms), with the user's files back in place afterwards,
+// whatever happened.
 #pragma once
 
 #include <string>
