@@ -16,6 +16,7 @@
 #include "dos/command.h"
 #include "dos/console.h"
 #include "dos/files.h"
+#include "dos/lock.h"
 #include "launcher/mgba.h"
 #include "launcher/roads.h"
 #include "launcher/run.h"
@@ -283,6 +284,17 @@ void runmednafen(RunStatus status, RunReport& run) {
         userPalette = userFile(user, "filesys.path_palette", "palettes", "gb.pal");
     const std::string palette = mednafenPalette(mainset, userPalette);
 
+    // mednafen keeps a second of its own off a base folder by the lock file there; the run's
+    // mednafen has a base folder of its own, so the run holds the user's lock for it, keeping
+    // the saves they share to one mednafen at a time.
+    dos::RunLock userLock;
+    if (!user.base.empty() && dos::isFolder(user.base) &&
+        userLock.take(user.base + "/mednafen.lck") == dos::RunLock::Take::held) {
+        run.failures.push_back(dos::Result::failed(
+            dos::lines({"mednafen is running on " + dos::shownName(user.base) + ":",
+                        "wait until it has ended. The game was not run."})));
+        return;
+    }
     dos::RunResult result;
     {
         dos::RunFolder folder;

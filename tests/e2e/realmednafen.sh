@@ -4,7 +4,7 @@
 # picture shows the four bands in the launcher's colours in reverse order, as wide as the
 # user's own mednafen.cfg scales them; stopped from outside (SIGTERM) it ends with no box, and
 # the user's mednafen folder is as it was, byte for byte. A junk cartridge shows mednafen's own
-# last line in the failure box.
+# last line in the failure box; a mednafen of the user's on their folder keeps the run off.
 set -euo pipefail
 : "${ZUXL:?ZUXL names the zuxl binary}"
 : "${MAKECART:?MAKECART names the cartridge maker}"
@@ -27,10 +27,11 @@ case="real mednafen"
 head -c 4096 /dev/urandom >"$work/JUNK.GB"
 printf '%s\r\n.\\\r\n**\r\n' "$mednafen" >"$work/zuxl.cfg"
 printf -- '-c0 #FF0000\r\n-c1 #00FF00\r\n-c2 #0000FF\r\n-c3 #FFFF00\r\n-sound 0\r\n' >"$work/ASTEROX.dat"
-# The user's own mednafen folder with the folders mednafen makes in it: a setting of theirs
+# The user's own mednafen folder with the folders and the lock file mednafen makes in it: a setting of theirs
 # (twice the size), cheats of another game.
 user=$work/home/.mednafen
 for folder in b cheats firmware mcm mcs palettes pgconfig sav snaps; do mkdir -p "$user/$folder"; done
+: >"$user/mednafen.lck"
 printf 'gb.xscale 2\ngb.yscale 2\n' >"$user/mednafen.cfg"
 printf '[0123456789abcdef0123456789abcdef] Other\nR A 1 L 0 0000c0a5 63 Mine\n\n' >"$user/cheats/gb.cht"
 folder_state "$user" >"$work/before.txt"
@@ -82,6 +83,26 @@ screen | grep -qF "Unrecognized file format." || fail "the box does not show med
 keys Space
 wait_for "Press any key" gone
 wait_for "Zuxwell Carts (*.GB)"
+
+# mednafen of the user's own, on their folder, holds its lock there: the run waits for it.
+case="mednafen running on the user's folder"
+if command -v flock >/dev/null; then
+    exec 9>>"$user/mednafen.lck"
+    flock -n 9 || fail "the user's mednafen lock cannot be taken"
+    keys Up
+    wait_selected "ASTEROX"
+    keys Enter
+    wait_for "[CR] = GG Code Menu"
+    keys Enter
+    wait_for "Game Genie"
+    keys Enter
+    wait_for "Press any key"
+    screen | grep -qF "mednafen is running on" || fail "the box does not say mednafen runs"
+    exec 9>&-
+    keys Space
+    wait_for "Press any key" gone
+    wait_for "Zuxwell Carts (*.GB)"
+fi
 leave
 folder_state "$user" >"$work/after.txt"
 diff "$work/before.txt" "$work/after.txt" >&2 || fail "the user's mednafen folder changed"
