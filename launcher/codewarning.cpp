@@ -49,8 +49,9 @@ std::vector<std::string> codetroubles() {
     std::vector<std::string> troubles;
     std::optional<cart::CartImage> image;
     const cart::Emulator emulator = cart::emulatorOf(exeName);
-    // mednafen and Gambatte get every usable code decoded or spelt anew, never as its text.
-    const bool asTyped = emulator == cart::Emulator::other || emulator == cart::Emulator::mgba;
+    // mGBA, mednafen and Gambatte get every usable code spelt anew or decoded, never as its
+    // text: only an option file takes a code as it is typed.
+    const bool asTyped = emulator == cart::Emulator::other;
     for (int slot = 0; slot < cart::slotCount; ++slot) {
         const Text<13>& code = current->genieCode[slot];
         if (current->genieActive[slot] != 1 || code.empty()) continue;
