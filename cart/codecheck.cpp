@@ -127,7 +127,7 @@ CodeCheck checkCode(std::string_view text, std::span<const std::uint8_t> image) 
     return checkCode(decodeCode(text), image);
 }
 
-std::string runproblem(const CodeCheck& check, bool mgba) {
+std::string runproblem(const CodeCheck& check, Emulator emulator) {
     switch (check.fit) {
         case CodeFit::notFound:
         case CodeFit::outside:
@@ -138,12 +138,22 @@ std::string runproblem(const CodeCheck& check, bool mgba) {
         default:
             break;
     }
-    // mGBA gets every code as it applies it (a Game Genie code with its dashes, AAAA:VV as the
-    // GameShark code of the same write): only what it does with the cartridge's banks is left.
-    if (mgba)
-        return check.mgba == MgbaLimit::lastBank || check.mgba == MgbaLimit::bankZero
-                   ? check.message
-                   : std::string();
+    switch (emulator) {
+        // mGBA gets every code as it applies it (a Game Genie code with its dashes, AAAA:VV as
+        // the GameShark code of the same write): only what it does with the cartridge's banks
+        // is left.
+        case Emulator::mgba:
+            return check.mgba == MgbaLimit::lastBank || check.mgba == MgbaLimit::bankZero
+                       ? check.message
+                       : std::string();
+        // Both get every code decoded or spelt as they read it, and patch every bank that holds
+        // the compare byte.
+        case Emulator::mednafen:
+        case Emulator::gambatte:
+            return {};
+        case Emulator::other:
+            break;
+    }
     // An option file takes only letters, digits and "-" of a code.
     if (check.code.kind == CodeKind::addressValue)
         return "the launcher passes no code with \":\" to an emulator; use the GameShark code " +
@@ -151,12 +161,28 @@ std::string runproblem(const CodeCheck& check, bool mgba) {
     return {};
 }
 
-std::string runproblem(const Code& code, const CartImage& cart, bool mgba) {
+std::string runproblem(const Code& code, const CartImage& cart, Emulator emulator) {
     // Only a usable Game Genie code is held against the cartridge's bytes: without them it is
     // judged by its text alone.
     if (cart.read() || code.kind != CodeKind::gameGenie || !code.usable())
-        return runproblem(checkCode(code, cart.bytes), mgba);
+        return runproblem(checkCode(code, cart.bytes), emulator);
     return {};
+}
+
+std::string runnote(const CodeCheck& check, Emulator emulator) {
+    // Gambatte writes its RAM codes when it serves the vertical blank interrupt; a game that
+    // polls the screen instead never sees them.
+    if (emulator == Emulator::gambatte && check.code.usable() &&
+        check.code.kind != CodeKind::gameGenie && check.code.kind != CodeKind::empty &&
+        check.code.kind != CodeKind::unknown)
+        return "Gambatte writes it only while the game takes the vertical blank interrupt";
+    return {};
+}
+
+std::string verdict(const CodeCheck& check, Emulator emulator) {
+    const bool other = emulator == Emulator::mednafen || emulator == Emulator::gambatte;
+    if (check.mgba == MgbaLimit::none || !other) return check.message;
+    return check.fit == CodeFit::fits ? "fits" : "not checked against the cartridge";
 }
 
 }  // namespace cart

@@ -59,13 +59,20 @@ struct CodeCheck {
 CodeCheck checkCode(const Code& code, std::span<const std::uint8_t> image);
 CodeCheck checkCode(std::string_view text, std::span<const std::uint8_t> image);
 
-// What keeps a code that is switched on from doing what it says in a run, for the user: it is
-// malformed or unknown, it does not fit the cartridge, or it is an AAAA:VV code, which the
-// launcher passes to no emulator; with mgba (the emulator is mGBA) also what mGBA 0.10 would
-// not apply. Empty when nothing does; a RAM code, which no cartridge can confirm, included.
-std::string runproblem(const CodeCheck& check, bool mgba);
+// What keeps a code that is switched on from doing what it says in a run on emulator, for the
+// user: it is malformed or unknown, or it does not fit the cartridge; for mGBA also what mGBA
+// 0.10 would not apply; for any other program an AAAA:VV code, which the launcher passes to it
+// as no code. mednafen and Gambatte get every usable code and look for the compare byte in
+// every bank. Empty when nothing does; a RAM code, which no cartridge can confirm, included.
+std::string runproblem(const CodeCheck& check, Emulator emulator);
 // The same for a code and its cartridge as readCartridge gave it. When the file could not be
 // read, only what the code's text shows counts.
-std::string runproblem(const Code& code, const CartImage& cart, bool mgba);
+std::string runproblem(const Code& code, const CartImage& cart, Emulator emulator);
+// What the user should know of a code that works on emulator as it stands: Gambatte applies a
+// RAM code only when the game takes the vertical blank interrupt. Empty when nothing.
+std::string runnote(const CodeCheck& check, Emulator emulator);
+// The check's verdict for emulator: its message, without what it says of mGBA for mednafen and
+// Gambatte.
+std::string verdict(const CodeCheck& check, Emulator emulator);
 
 }  // namespace cart

@@ -77,4 +77,15 @@ MgbaLimit mgbaLimit(const Code& code);
 // whatever its folder.
 bool isMgbaProgram(std::string_view program);
 
+// The emulators whose way with codes the launcher knows.
+enum class Emulator {
+    other,     // any other program: a code reaches it as its text stands
+    mgba,      // mGBA 0.10: every usable code, in the form it applies, with its bank limits
+    mednafen,  // mednafen: every usable code, decoded; the compare byte looked for in every bank
+    gambatte,  // RetroArch with its Gambatte core: every usable code, as Gambatte reads it
+};
+// The emulator that a program is, by its base name in any case, whatever its folder: mgba or
+// mgba-qt, mednafen, retroarch.
+Emulator emulatorOf(std::string_view program);
+
 }  // namespace cart

@@ -154,13 +154,13 @@ long importInto(const CfgFolder& folder, const cart::CheatFile& file, cart::Game
     for (const std::string& note : file.notes) say("  " + shownText(note));
     for (const std::string& note : in.notes) say("  " + shownText(note));
     const cart::CartImage image = cart::readCartridge(cartridgefile(folder, game.gameName.view()));
-    const bool mgba = cart::isMgbaProgram(folder.head.exeName);
+    const cart::Emulator emulator = cart::emulatorOf(folder.head.exeName);
     for (const cart::MergeLine& line : in.merge.lines) {
         say("  " + shownText(line.text()));
         if (!line.added()) continue;
         ++added;
         if (!image.read()) continue;
-        std::string trouble = cart::runproblem(cart::checkCode(line.code, image.bytes), mgba);
+        std::string trouble = cart::runproblem(cart::checkCode(line.code, image.bytes), emulator);
         if (!trouble.empty()) say("    but it will not work as it stands: " + trouble);
     }
     return added;

@@ -89,13 +89,16 @@ bool hasCodes(const cart::GameTexts& game) {
 
 // One slot's line: the code, its decoding and how it stands with the cartridge.
 std::string slotLine(int slot, const std::string& text, const cart::CodeCheck& check,
-                     const std::string& trouble) {
+                     const std::string& trouble, cart::Emulator emulator) {
     std::string line = "  slot " + std::to_string(slot) + ": " + shownText(text);
     const cart::Code& code = check.code;
     if (check.fit == cart::CodeFit::unknown) return line + ": " + code.why;
     if (check.fit == cart::CodeFit::malformed)
         return line + ": malformed (" + describeCode(code) + ")";
-    return line + " (" + describeCode(code) + "): " + (trouble.empty() ? check.message : trouble);
+    if (!trouble.empty()) return line + " (" + describeCode(code) + "): " + trouble;
+    line += " (" + describeCode(code) + "): " + cart::verdict(check, emulator);
+    const std::string note = cart::runnote(check, emulator);
+    return note.empty() ? line : line + "; " + note;
 }
 
 // What is said of a cartridge whose header says it runs on a Game Boy Color only. The check
@@ -128,13 +131,13 @@ void checkGame(const CfgFolder& folder, const std::string& name, bool named, Che
         return;
     }
     if (cart::colourOnly(image.bytes)) say("  the cartridge " + colourOnlyLine());
-    const bool mgba = cart::isMgbaProgram(folder.head.exeName);
+    const cart::Emulator emulator = cart::emulatorOf(folder.head.exeName);
     for (int s = 0; s < cart::slotCount; ++s) {
         if (game.genieCode[s].empty()) continue;
         const std::string text = game.genieCode[s].str();
         const cart::CodeCheck check = cart::checkCode(text, image.bytes);
-        const std::string trouble = cart::runproblem(check, mgba);
-        say(slotLine(s, text, check, trouble));
+        const std::string trouble = cart::runproblem(check, emulator);
+        say(slotLine(s, text, check, trouble, emulator));
         ++tally.codes;
         if (!trouble.empty()) ++tally.troubles;
     }
@@ -197,11 +200,11 @@ void sayImport(const CfgFolder& folder, const std::string& name, const cart::Che
     for (const std::string& note : file.notes) say(shownText(note));
     for (const std::string& note : in.notes) say(shownText(note));
     const cart::CartImage image = cart::readCartridge(cartridgefile(folder, name));
-    const bool mgba = cart::isMgbaProgram(folder.head.exeName);
+    const cart::Emulator emulator = cart::emulatorOf(folder.head.exeName);
     for (const cart::MergeLine& line : in.merge.lines) {
         say(shownText(line.text()));
         if (!line.added() || !image.read()) continue;
-        std::string trouble = cart::runproblem(cart::checkCode(line.code, image.bytes), mgba);
+        std::string trouble = cart::runproblem(cart::checkCode(line.code, image.bytes), emulator);
         if (!trouble.empty()) say("  but it will not work as it stands: " + trouble);
     }
 }

@@ -33,18 +33,27 @@ if [ -n "${DEMO_DOS:-}" ]; then
     [ -f EMU/RECORDER.REC ] && { echo "What the DOS program received:"; cat EMU/RECORDER.REC; }
     exit "$status"
 fi
-# DEMO_EMU=mgba: the emulator is mGBA, which plays the demo's cartridges: four bands in the
-# launcher's colours 0 to 3, in reverse order with the first code of ASTEROX.
+# DEMO_EMU=mgba, mednafen or retroarch: the emulator is that one, which plays the demo's
+# cartridges: four bands in the launcher's colours 0 to 3, in reverse order with the first code
+# of ASTEROX. Each is looked for where Debian installs it, then on PATH.
 if [ -n "${DEMO_EMU:-}" ]; then
-    [ "$DEMO_EMU" = mgba ] || { echo "demo: DEMO_EMU=$DEMO_EMU is not known; DEMO_EMU=mgba runs mGBA" >&2; exit 1; }
-    if [ -x /usr/games/mgba ]; then
-        mgba=/usr/games/mgba
-    elif command -v mgba >/dev/null; then
-        mgba=mgba
+    case $DEMO_EMU in
+        mgba) where=/usr/games/mgba package=mgba-sdl ;;
+        mednafen) where=/usr/games/mednafen package=mednafen ;;
+        retroarch) where=/usr/bin/retroarch package="retroarch and libretro-gambatte" ;;
+        *)
+            echo "demo: DEMO_EMU=$DEMO_EMU is not known; DEMO_EMU=mgba, mednafen or retroarch runs that emulator" >&2
+            exit 1
+            ;;
+    esac
+    if [ -x "$where" ]; then
+        emulator=$where
+    elif command -v "$DEMO_EMU" >/dev/null; then
+        emulator=$DEMO_EMU
     else
-        echo "demo: mGBA is not installed (Debian package mgba-sdl)" >&2
+        echo "demo: $DEMO_EMU is not installed (Debian package $package)" >&2
         exit 1
     fi
-    sed -i "1s|.*|$mgba\r|" zuxl.cfg
+    sed -i "1s|.*|$emulator\r|" zuxl.cfg
 fi
 exec "$build/zuxl" "$@"

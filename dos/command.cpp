@@ -286,6 +286,63 @@ Result RunFolder::writeFile(std::string_view name, std::string_view bytes) {
     return written;
 }
 
+Result RunFolder::makeFolder(std::string_view name) {
+    return fromErrno(::mkdir(path(name).c_str(), 0700) == 0);
+}
+
+Result RunFolder::makeLink(std::string_view name, std::string_view target) {
+    return fromErrno(::symlink(std::string(target).c_str(), path(name).c_str()) == 0);
+}
+
+std::string followLinks(const std::string& path) {
+    std::string at = path;
+    for (int hop = 0; hop < 8; ++hop) {
+        struct stat st;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
+        const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) break;
+        target.resize(static_cast<std::size_t>(n));
+        if (target[0] != '/') {
+            const std::size_t slash = at.find_last_of('/');
+            target =
+                (slash == std::string::npos ? std::string("./") : at.substr(0, slash + 1)) + target;
+        }
+        at = target;
+    }
+    // A link that leads nowhere is the emulator's to report by the name it was given.
+    struct stat st;
+    return ::stat(at.c_str(), &st) == 0 ? at : path;
+}
+
+bool ensureFolder(const std::string& path) {
+    (void)::mkdir(path.c_str(), 0700);
+    return isFolder(path);
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+// Our environment with each NAME=value of extra in place of the name's own.
+std::vector<std::string> withEnvironment(const std::vector<std::string>& extra) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view entry = *e;
+        const std::string_view name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& x : extra) replaced = replaced || x.starts_with(name);
+        if (!replaced) env.emplace_back(entry);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+}  // namespace
+
 std::string findProgram(std::string_view program) {
     if (program.empty()) return {};
     if (program.find_first_of("\\/") != std::string_view::npos) {
@@ -308,7 +365,8 @@ std::string findProgram(std::string_view program) {
 }
 
 RunResult runProgram(std::string_view program, const std::vector<std::string>& args,
-                     std::string_view stdinText, bool withOutput) {
+                     std::string_view stdinText, bool withOutput,
+                     const std::vector<std::string>& environment) {
     RunResult result;
     std::string path = findProgram(program);
     if (path.empty()) {
@@ -321,6 +379,10 @@ RunResult runProgram(std::string_view program, const std::vector<std::string>& a
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    std::vector<std::string> envWords = withEnvironment(environment);
+    std::vector<char*> envp;
+    for (std::string& w : envWords) envp.push_back(w.data());
+    envp.push_back(nullptr);
 
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -353,7 +415,8 @@ RunResult runProgram(std::string_view program, const std::vector<std::string>& a
     // SIGPIPE. The child gets the default actions back.
     SignalsIgnored ignored;
     pid_t pid = -1;
-    int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
+    int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(),
+                           environment.empty() ? environ : envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     ::close(pipeFds[0]);

@@ -31,9 +31,21 @@ std::string findProgram(std::string_view program);
 // (with withOutput it goes where its standard error goes), its standard error goes to a private
 // file whose last line comes back in the result; it inherits no other descriptor. The console
 // leaves full-screen mode for the run, takes it up again afterwards and repaints the whole screen.
+// The program has our environment, each NAME=value of environment put in place of the name's.
 // Waits for the program to end.
 [[nodiscard]] RunResult runProgram(std::string_view program, const std::vector<std::string>& args,
-                                   std::string_view stdinText, bool withOutput = false);
+                                   std::string_view stdinText, bool withOutput = false,
+                                   const std::vector<std::string>& environment = {});
+
+// The file a host path leads to when its last component is a symbolic link (one link to another
+// followed too, at most eight): the target, taken from the folder of the link that holds it; the
+// path itself when it is no link or leads nowhere.
+std::string followLinks(const std::string& path);
+
+// Makes a host folder (mode 0700) where nothing stands; true when a folder stands there after.
+bool ensureFolder(const std::string& path);
+// True when a host path leads to a folder.
+bool isFolder(const std::string& path);
 
 // The name of a signal ("SIGSEGV"), or its number when it has none.
 std::string signalName(int sig);
@@ -58,6 +70,10 @@ class RunFolder {
     std::string path(std::string_view name) const;
     // Writes bytes as the file name inside the folder.
     [[nodiscard]] Result writeFile(std::string_view name, std::string_view bytes);
+    // Makes the folder name inside the folder.
+    [[nodiscard]] Result makeFolder(std::string_view name);
+    // Makes name inside the folder a symbolic link to target, a host path.
+    [[nodiscard]] Result makeLink(std::string_view name, std::string_view target);
 
    private:
     std::string dir_;

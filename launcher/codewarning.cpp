@@ -10,7 +10,6 @@
 #include "cart/codes.h"
 #include "dos/console.h"
 #include "launcher/dosroad.h"
-#include "launcher/mgba.h"
 #include "launcher/options.h"
 #include "launcher/strings.h"
 #include "launcher/zl_scrn.h"
@@ -54,13 +53,16 @@ std::vector<std::string> warningRows(const std::vector<std::string>& troubles,
 std::vector<std::string> codetroubles() {
     std::vector<std::string> troubles;
     std::optional<cart::CartImage> image;
-    const bool mgba = isMgba(exeName);
+    const cart::Emulator emulator = cart::emulatorOf(exeName);
+    // mGBA, mednafen and Gambatte get every usable code spelt anew or decoded, never as its
+    // text: only an option file takes a code as it is typed.
+    const bool asTyped = emulator == cart::Emulator::other;
     for (int slot = 0; slot < cart::slotCount; ++slot) {
         const Text<13>& code = current->genieCode[slot];
         if (current->genieActive[slot] != 1 || code.empty()) continue;
         if (!image) image = cart::readCartridge(gamefile(current->gameName));
-        std::string why = cart::runproblem(cart::decodeCode(code), *image, mgba);
-        if (why.empty() && !emulatorcode(code))
+        std::string why = cart::runproblem(cart::decodeCode(code), *image, emulator);
+        if (why.empty() && asTyped && !emulatorcode(code))
             why = "only letters, digits and - reach an emulator, so it is not passed on";
         if (!why.empty())
             troubles.push_back("Slot " + std::to_string(slot) + ", " + code.str() + ": " + why);

@@ -54,25 +54,12 @@ std::optional<int> number(std::string_view text, int lo, int hi) {
     return value;
 }
 
-// Cheat names are free text to mGBA, but only one line: control bytes become blanks, and beyond
-// ASCII (CP437, where mGBA reads UTF-8) a "?" keeps them readable.
-std::string cheatName(std::string_view description, int slot) {
-    std::string name;
-    for (char c : description) {
-        const auto b = static_cast<unsigned char>(c);
-        name += b < 0x20 || b == 0x7F ? ' ' : b > 0x7F ? '?' : c;
-    }
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    return name.empty() ? "Code " + std::to_string(slot) : name;
-}
-
 void configValue(std::vector<std::string>& args, std::string_view key, std::string_view value) {
     args.emplace_back("-C");
     args.push_back(std::string(key) + "=" + std::string(value));
 }
 
-void paletteEntry(std::vector<std::string>& args, int entry, std::string_view colour) {
-    std::optional<std::uint32_t> rgb = colourRGB(colour);
+void paletteEntry(std::vector<std::string>& args, int entry, std::optional<std::uint32_t> rgb) {
     if (!rgb) return;
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%06X", static_cast<unsigned>(*rgb));
@@ -80,16 +67,11 @@ void paletteEntry(std::vector<std::string>& args, int entry, std::string_view co
 }
 
 void palette(std::vector<std::string>& args, const settings& s) {
-    const Text<10>* regular[4] = {&s.color0, &s.color1, &s.color2, &s.color3};
-    const Text<10>* window[4] = {&s.wcolor0, &s.wcolor1, &s.wcolor2, &s.wcolor3};
-    const Text<10>* sprite[4] = {&s.scolor0, &s.scolor1, &s.scolor2, &s.scolor3};
-    // mGBA draws the window with the background palette, so a window colour stands in only
-    // where the regular colour is left to the emulator.
-    for (int i = 0; i < 4; ++i)
-        paletteEntry(args, i, colourRGB(*regular[i]) ? regular[i]->view() : window[i]->view());
+    const RunPalette colours = runpalette(s);
+    for (int i = 0; i < 4; ++i) paletteEntry(args, i, colours.background[i]);
     for (int i = 0; i < 4; ++i) {
-        paletteEntry(args, 4 + i, *sprite[i]);
-        paletteEntry(args, 8 + i, *sprite[i]);
+        paletteEntry(args, 4 + i, colours.sprite[i]);
+        paletteEntry(args, 8 + i, colours.sprite[i]);
     }
 }
 
@@ -112,6 +94,36 @@ void display(std::vector<std::string>& args, const settings& s) {
 }
 
 }  // namespace
+
+bool RunPalette::any() const {
+    for (int i = 0; i < 4; ++i)
+        if (background[i] || sprite[i]) return true;
+    return false;
+}
+
+RunPalette runpalette(const settings& s) {
+    const Text<10>* regular[4] = {&s.color0, &s.color1, &s.color2, &s.color3};
+    const Text<10>* window[4] = {&s.wcolor0, &s.wcolor1, &s.wcolor2, &s.wcolor3};
+    const Text<10>* sprite[4] = {&s.scolor0, &s.scolor1, &s.scolor2, &s.scolor3};
+    RunPalette colours;
+    for (int i = 0; i < 4; ++i) {
+        colours.background[i] = colourRGB(*regular[i]);
+        if (!colours.background[i]) colours.background[i] = colourRGB(*window[i]);
+        colours.sprite[i] = colourRGB(*sprite[i]);
+    }
+    return colours;
+}
+
+// Cheat names are free text to the emulators, but only one line.
+std::string cheatName(std::string_view description, int slot) {
+    std::string name;
+    for (char c : description) {
+        const auto b = static_cast<unsigned char>(c);
+        name += b < 0x20 || b == 0x7F ? ' ' : b > 0x7F ? '?' : c;
+    }
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name.empty() ? "Code " + std::to_string(slot) : name;
+}
 
 bool isMgba(std::string_view program) {
     return cart::isMgbaProgram(program);

@@ -18,6 +18,19 @@ bool isMgba(std::string_view program);
 // nothing for "DEFAULT" and for anything that is neither.
 std::optional<std::uint32_t> colourRGB(std::string_view value);
 
+// The colours of s for the Game Boy's palettes as 0xRRGGBB, each missing where it is left to
+// the emulator: the background (the window's colour where the regular one is left, since the
+// Game Boy draws the window with the background's palette), and the sprites'.
+struct RunPalette {
+    std::optional<std::uint32_t> background[4], sprite[4];
+    bool any() const;
+};
+RunPalette runpalette(const settings& s);
+
+// A code's description as one line of a cheats file: control bytes as blanks, beyond ASCII
+// (CP437, where emulators read UTF-8) a "?"; "Code N" for an empty one.
+std::string cheatName(std::string_view description, int slot);
+
 // A code as mGBA 0.10 applies it: a usable code in its best spelling (without its dashes a
 // Game Genie code is taken for a GameShark code, or dropped), AAAA:VV as the GameShark code of
 // the same write (mGBA writes the address's high byte for it), any other text as it stands when

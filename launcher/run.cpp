@@ -18,14 +18,17 @@
 #include "launcher/launch.h"
 #include "launcher/mgba.h"
 #include "launcher/options.h"
+#include "launcher/roads.h"
 #include "launcher/strings.h"
 #include "launcher/zuxl.h"
 
 namespace {
 
-// The current game's cartridge as a host path.
+// The current game's cartridge as a host path, by the name the user's own files of the game go
+// by: a DOS name's link (zuxalias's) gives the emulator the long-named file it leads to, in its
+// own folder, so that the emulator's saves and cheats are the ones kept for that file.
 std::string cartridgePath() {
-    return dos::hostPath(gamefile(current->gameName));
+    return dos::followLinks(dos::hostPath(gamefile(current->gameName)));
 }
 
 // The emulator's arguments: the launcher's own, each as it was typed (exePass, the tail a DOS
@@ -53,9 +56,10 @@ dos::Result failedRun(const dos::RunResult& result) {
     return dos::Result::failed(dos::lines({exeName.str() + how, said}));
 }
 
-dos::RunResult runEmulator(const std::vector<std::string>& args, bool withOutput = false) {
+dos::RunResult runEmulator(const std::vector<std::string>& args, bool withOutput = false,
+                           const std::vector<std::string>& environment = {}) {
     dos::gotoxy(1, 24);
-    return dos::runProgram(exeName, args, "y\n", withOutput);
+    return dos::runProgram(exeName, args, "y\n", withOutput, environment);
 }
 
 // What the emulator's run came to, noted only once the files of the run are put back.
@@ -146,7 +150,8 @@ void runMgba(RunStatus status, RunReport& run) {
                run);
         return;
     }
-    const std::string cheatsName = mgbaCheatsFile(dos::absolutePath(gamefile(current->gameName)));
+    const std::string cheatsName =
+        mgbaCheatsFile(dos::followLinks(dos::absolutePath(gamefile(current->gameName))));
     CheatsBegin begun = begincheats(cheatsName);
     if (begun.outcome == CheatsBegin::Outcome::refused) {
         run.failures.push_back(begun.why);
@@ -177,18 +182,44 @@ void runMgba(RunStatus status, RunReport& run) {
 
 }  // namespace
 
+std::vector<std::string> launcherargs() {
+    return exeArgs;
+}
+
+std::string runcartridge() {
+    return cartridgePath();
+}
+
+dos::RunResult runemulator(const std::vector<std::string>& args, bool withOutput,
+                           const std::vector<std::string>& environment) {
+    return runEmulator(args, withOutput, environment);
+}
+
+void reportrun(const dos::RunResult& result, RunReport& run) {
+    report(result, run);
+}
+
+void runoptionfile(RunStatus status, RunReport& run) {
+    runWithOptionFile(false, status, run);
+}
+
+void rundosbox(RunStatus status, RunReport& run) {
+    runWithOptionFile(true, status, run);
+}
+
+void runmgba(RunStatus status, RunReport& run) {
+    runMgba(status, run);
+}
+
 RunReport rungame(RunStatus status) {
     RunReport run;
-    // A DOS program runs under DOSBox; a run that cannot be is refused before any file moves.
-    const bool dosProgram = dosemulator();
-    if (dos::Result possible = runnable(dosProgram); !possible) {
+    // The emulator's road; a run that cannot be is refused before any file moves.
+    const Road& road = roadfor(exeName);
+    if (dos::Result possible = road.runnable(); !possible) {
         run.refused = true;
         run.failures.push_back(possible);
         return run;
     }
-    if (isMgba(exeName))
-        runMgba(status, run);
-    else
-        runWithOptionFile(dosProgram, status, run);
+    road.run(status, run);
     return run;
 }

@@ -1,10 +1,13 @@
-// The emulator launch: the run on whichever road the emulator takes (its option file, DOSBox or
-// mGBA's own forms), with the user's files back in place afterwards, whatever happened.
+// The emulator launch: the run on whichever road the emulator takes (its option file, DOSBox,
+// mGBA's, mednafen's or RetroArch's own forms), with the user's files back in place afterwards,
+// whatever happened.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "dos/command.h"
 #include "dos/result.h"
 
 // What a run came to, for the screen to show once every file is back in place.
@@ -19,5 +22,18 @@ struct RunReport {
 // Shows a step of the run while it is taken ("Saving config...", "Running ZUX-DOS!").
 using RunStatus = void (*)(std::string_view step);
 
-// Runs the current game on the emulator and waits for it.
+// Runs the current game on the emulator's road (roads.h) and waits for it.
 RunReport rungame(RunStatus status);
+
+// What the native roads share of a run.
+// The launcher's own arguments for the emulator, the words of exePass.
+std::vector<std::string> launcherargs();
+// The current game's cartridge as the emulator gets it: a host path, a link's target in its own
+// folder.
+std::string runcartridge();
+// Runs exeName with args (its standard output kept for the last line with withOutput, the
+// NAME=value of environment in its environment) and waits for it.
+dos::RunResult runemulator(const std::vector<std::string>& args, bool withOutput,
+                           const std::vector<std::string>& environment = {});
+// Notes in run what a run that could not start or that failed came to.
+void reportrun(const dos::RunResult& result, RunReport& run);

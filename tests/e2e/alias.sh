@@ -2,9 +2,10 @@
 # A folder of long-named cartridges in a real terminal: before zuxalias, zuxl lists none of
 # them and says why on its error stream at exit; after one zuxalias run they are listed by
 # their DOS names, a word of a long name finds its game (/), the submenu shows the long name as
-# the first description line, and the stand-in emulator receives the DOS name's path, which
-# leads to the long-named file. The Game Boy Color cartridges beside them are said not to be
-# listed until zuxalias gives them .GB names too; then zuxl, zuxinv and zuxcodes see them.
+# the first description line, and the stand-in emulator receives the long-named file the DOS
+# name leads to, by the name the player's own files of the game go by. The Game Boy Color
+# cartridges beside them are said not to be listed until zuxalias gives them .GB names too;
+# then zuxl, zuxinv and zuxcodes see them.
 set -euo pipefail
 : "${ZUXL:?ZUXL names the zuxl binary}" "${ZUXALIAS:?ZUXALIAS names the zuxalias binary}"
 : "${MAKECART:?MAKECART names the makecart binary}"
@@ -76,10 +77,10 @@ keys Enter
 wait_file "$work/real.txt" "the emulator did not run"
 wait_for "Zuxwell Carts (*.GB)"
 wait_for "Game Genie" gone
-[ "$(tail -n 1 "$work/args.txt")" = "./TETRIS.GB" ] ||
+[ "$(tail -n 1 "$work/args.txt")" = "./Tetris (World) (Rev A).gb" ] ||
     fail "the emulator received: $(cat "$work/args.txt")"
 [ "$(cat "$work/real.txt")" = "$(cd "$work" && pwd -P)/Tetris (World) (Rev A).gb" ] ||
-    fail "./TETRIS.GB leads to $(cat "$work/real.txt")"
+    fail "the emulator's cartridge is $(cat "$work/real.txt")"
 leave
 [ ! -s "$work/err.txt" ] || fail "zuxl now says: $(cat -A "$work/err.txt")"
 grep -qxF $'*TETRIS.GB\r' "$work/zuxl.cfg" && grep -qxF $'Tetris (World) (Rev A)\r' "$work/zuxl.cfg" ||

@@ -119,7 +119,7 @@ refused() {
         fail "with $*, the demo said \"$out\" (status $status), not \"$message\""
     fi
 }
-refused "demo: DEMO_EMU=bsnes is not known; DEMO_EMU=mgba runs mGBA" DEMO_EMU=bsnes
+refused "demo: DEMO_EMU=bsnes is not known; DEMO_EMU=mgba, mednafen or retroarch runs that emulator" DEMO_EMU=bsnes
 refused "demo: DEMO_DOS and DEMO_EMU both choose the emulator; set one of them" DEMO_DOS=1 DEMO_EMU=mgba
 
 # DEMO_EMU=mgba: the demo folder's emulator is Debian's mGBA, which plays the first game with its

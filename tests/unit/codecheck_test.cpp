@@ -115,47 +115,101 @@ TEST(CodeCheck, EmptyImageHoldsNoAddress) {
 TEST(CodeCheck, TroublesForARun) {
     struct Case {
         std::string text;
-        bool mgba;
+        Emulator emulator;
         std::string trouble;
     } cases[] = {
-        {gg(0x01B9, 0x99, 0x55), true, ""},
-        {gg(0x01B9, 0x99, 0x56), false, "compare byte 56 not found at 01B9 (another revision?)"},
-        {genieCode(0x4A5C, 0x00), true, ""},
-        {"068-5FF-E6", false, "Game Genie: 9 characters expected, got 8"},
-        {"SXIOPO", false, "not a code this launcher knows"},
-        {"0163A5C0", true, ""},
-        {"C0A5:63", false,
+        {gg(0x01B9, 0x99, 0x55), Emulator::mgba, ""},
+        {gg(0x01B9, 0x99, 0x56), Emulator::other,
+         "compare byte 56 not found at 01B9 (another revision?)"},
+        {genieCode(0x4A5C, 0x00), Emulator::mgba, ""},
+        {"068-5FF-E6", Emulator::other, "Game Genie: 9 characters expected, got 8"},
+        {"SXIOPO", Emulator::other, "not a code this launcher knows"},
+        {"0163A5C0", Emulator::mgba, ""},
+        {"C0A5:63", Emulator::other,
          "the launcher passes no code with \":\" to an emulator; use the GameShark code 0163A5C0"},
-        {"C0A5:63", true, ""},
-        {gg(0x4A5C, 0x00, 0x3A), false, ""},
-        {gg(0x4A5C, 0x00, 0x3A), true,
+        {"C0A5:63", Emulator::mgba, ""},
+        {gg(0x4A5C, 0x00, 0x3A), Emulator::other, ""},
+        {gg(0x4A5C, 0x00, 0x3A), Emulator::mgba,
          "fits, but mGBA 0.10 does not apply it; use the 6-character code 00A-5CB"},
-        {"991B9FB3F", false, ""},
-        {"991B9FB3F", true, ""},
+        {"991B9FB3F", Emulator::other, ""},
+        {"991B9FB3F", Emulator::mgba, ""},
+        // mednafen and Gambatte look in every bank and get every usable code as they read it.
+        {gg(0x4A5C, 0x00, 0x3A), Emulator::mednafen, ""},
+        {gg(0x4A5C, 0x00, 0x3A), Emulator::gambatte, ""},
+        {"991B9FB3F", Emulator::mednafen, ""},
+        {"C0A5:63", Emulator::mednafen, ""},
+        {"C0A5:63", Emulator::gambatte, ""},
+        {gg(0x01B9, 0x99, 0x56), Emulator::mednafen,
+         "compare byte 56 not found at 01B9 (another revision?)"},
+        {"068-5FF-E6", Emulator::gambatte, "Game Genie: 9 characters expected, got 8"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(runproblem(checkCode(c.text, twoBanks), c.mgba), c.trouble)
-            << c.text << (c.mgba ? " on mGBA" : "");
+        EXPECT_EQ(runproblem(checkCode(c.text, twoBanks), c.emulator), c.trouble)
+            << c.text << " on " << int(c.emulator);
 
     // Of a cartridge that could not be read only the text counts: no fit is claimed or denied.
     CartImage unread;
     unread.why = "No such file or directory";
     const Case unreadCases[] = {
-        {gg(0x01B9, 0x99, 0x56), false, ""},
-        {gg(0x4A5C, 0x00, 0x3A), true, ""},
-        {"068-5FF-E6", false, "Game Genie: 9 characters expected, got 8"},
-        {"C0A5:63", false,
+        {gg(0x01B9, 0x99, 0x56), Emulator::other, ""},
+        {gg(0x4A5C, 0x00, 0x3A), Emulator::mgba, ""},
+        {"068-5FF-E6", Emulator::other, "Game Genie: 9 characters expected, got 8"},
+        {"C0A5:63", Emulator::other,
          "the launcher passes no code with \":\" to an emulator; use the GameShark code 0163A5C0"},
-        {"C0A5:63", true, ""},
-        {"991B9FB3F", true, ""},
+        {"C0A5:63", Emulator::mgba, ""},
+        {"991B9FB3F", Emulator::mgba, ""},
     };
     for (const Case& c : unreadCases)
-        EXPECT_EQ(runproblem(decodeCode(c.text), unread, c.mgba), c.trouble)
-            << c.text << (c.mgba ? " on mGBA" : "") << ", unread";
+        EXPECT_EQ(runproblem(decodeCode(c.text), unread, c.emulator), c.trouble)
+            << c.text << " on " << int(c.emulator) << ", unread";
     CartImage read;
     read.bytes = twoBanks;
-    EXPECT_EQ(runproblem(decodeCode(gg(0x01B9, 0x99, 0x56)), read, false),
+    EXPECT_EQ(runproblem(decodeCode(gg(0x01B9, 0x99, 0x56)), read, Emulator::other),
               "compare byte 56 not found at 01B9 (another revision?)");
+}
+
+// What the user is told of a code that works: Gambatte's RAM codes wait for the vertical
+// blank interrupt; the mGBA hints of a check are mGBA's alone.
+TEST(CodeCheck, NotesAndVerdictsPerEmulator) {
+    const std::string note =
+        "Gambatte writes it only while the game takes the vertical blank interrupt";
+    struct Case {
+        std::string text;
+        Emulator emulator;
+        std::string note, verdict;
+    } cases[] = {
+        {"0163A5C0", Emulator::gambatte, note, "not checked against the cartridge"},
+        {"C0A5:63", Emulator::gambatte, note, "not checked against the cartridge"},
+        {"C0A5:63", Emulator::mednafen, "", "not checked against the cartridge"},
+        {gg(0x4A5C, 0x00, 0x3A), Emulator::gambatte, "", "fits"},
+        {gg(0x4A5C, 0x00, 0x3A), Emulator::mednafen, "", "fits"},
+        {gg(0x4A5C, 0x00, 0x3A), Emulator::mgba, "",
+         "fits, but mGBA 0.10 does not apply it; use the 6-character code 00A-5CB"},
+        {"0163A5C0", Emulator::mgba, "", "not checked against the cartridge"},
+        {"SXIOPO", Emulator::gambatte, "", "not a code this launcher knows"},
+    };
+    for (const Case& c : cases) {
+        const CodeCheck check = checkCode(c.text, twoBanks);
+        EXPECT_EQ(runnote(check, c.emulator), c.note) << c.text << " on " << int(c.emulator);
+        EXPECT_EQ(verdict(check, c.emulator), c.verdict) << c.text << " on " << int(c.emulator);
+    }
+}
+
+TEST(CodeCheck, EmulatorsAreKnownByTheirBaseNames) {
+    struct Case {
+        const char* name;
+        Emulator emulator;
+    } cases[] = {
+        {"/usr/games/mednafen", Emulator::mednafen},
+        {"MEDNAFEN", Emulator::mednafen},
+        {"retroarch", Emulator::gambatte},
+        {"/usr/bin/RetroArch", Emulator::gambatte},
+        {"mgba-qt", Emulator::mgba},
+        {"mednafen.exe", Emulator::other},
+        {"retroarch-x", Emulator::other},
+        {"zux-dos.exe", Emulator::other},
+    };
+    for (const Case& c : cases) EXPECT_EQ(emulatorOf(c.name), c.emulator) << c.name;
 }
 
 TEST(CodeCheck, MgbaIsKnownByItsBaseName) {

@@ -71,6 +71,42 @@ TEST_F(DosCommand, TheProgramGetsItsArgumentsLiterallyAndYOnItsInput) {
     EXPECT_TRUE(result.started && result.status == 0) << result.error;
 }
 
+// An emulator's own environment for a run: a name given replaces ours, the rest is ours.
+TEST_F(DosCommand, TheProgramGetsTheEnvironmentAsked) {
+    ::setenv("ZUXL_TEST_KEPT", "ours", 1);
+    ::setenv("ZUXL_TEST_SET", "ours", 1);
+    writeProgram("env.sh", "#!/bin/sh\nenv | grep '^ZUXL_TEST_' | sort > env.out\n");
+    dos::RunResult result =
+        dos::runProgram("./env.sh", {}, "", false, {"ZUXL_TEST_SET=its", "ZUXL_TEST_NEW=a=b"});
+    ASSERT_TRUE(result.started && result.status == 0) << result.error;
+    EXPECT_EQ(readFile("env.out"), "ZUXL_TEST_KEPT=ours\nZUXL_TEST_NEW=a=b\nZUXL_TEST_SET=its\n");
+    ::unsetenv("ZUXL_TEST_KEPT");
+    ::unsetenv("ZUXL_TEST_SET");
+}
+
+// The file a cartridge's DOS link leads to, from the link's own folder, along a chain of links;
+// anything else as it stands, a dangling link too.
+TEST_F(DosCommand, FollowLinksGivesTheTargetInItsOwnFolder) {
+    fs::create_directories("carts/long");
+    std::ofstream("carts/long/Game (World).gb") << "rom";
+    std::ofstream("carts/PLAIN.GB") << "rom";
+    fs::create_symlink("long/Game (World).gb", "carts/NEAR.GB");
+    fs::create_symlink("NEAR.GB", "carts/CHAIN.GB");
+    fs::create_symlink(fs::absolute("carts/PLAIN.GB"), "carts/FAR.GB");
+    fs::create_symlink("nowhere.gb", "carts/DANGLE.GB");
+    struct Case {
+        std::string path, followed;
+    } cases[] = {
+        {"./carts/NEAR.GB", "./carts/long/Game (World).gb"},
+        {"carts/CHAIN.GB", "carts/long/Game (World).gb"},
+        {"carts/FAR.GB", fs::absolute("carts/PLAIN.GB").string()},
+        {"carts/PLAIN.GB", "carts/PLAIN.GB"},
+        {"carts/DANGLE.GB", "carts/DANGLE.GB"},
+        {"carts/MISSING.GB", "carts/MISSING.GB"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dos::followLinks(c.path), c.followed) << c.path;
+}
+
 TEST_F(DosCommand, AProgramThatCannotBeStartedIsReported) {
     writeProgram("plain.exe", recorder, false);
     writeProgram("junk.exe",

@@ -102,6 +102,16 @@ TEST_F(Zuxcodes, CheckSaysHowEachCodeStandsWithItsCartridge) {
         "  slot 0: 1B260F7F9 (Game Genie: E4 at ROM 0260 becomes 1B): fits, but mGBA 0.10 reads "
         "it only as 1B2-60F-7F9\n";
     const std::string gone = "1 game of zuxl.cfg without a cartridge in CARTS\\ is not checked\n";
+    // ALPHA's lines with what slots 4 and 5 (a GameShark code, AAAA:VV) come to on an emulator
+    // that gets every usable code decoded or spelt anew.
+    const std::string vblank =
+        "Gambatte writes it only while the game takes the vertical blank interrupt";
+    auto alphaOn = [&](const std::string& slot4, const std::string& slot5) {
+        const std::size_t at4 = alpha.find("  slot 4:"), at6 = alpha.find("  slot 6:");
+        return alpha.substr(0, at4) +
+               "  slot 4: 0163A5C0 (GameShark: write 63 to C0A5 (RAM bank 1)): " + slot4 +
+               "\n  slot 5: C0A5:63 (VBA: write 63 to C0A5): " + slot5 + "\n" + alpha.substr(at6);
+    };
     struct Case {
         const char* what;
         std::string emulator;
@@ -126,6 +136,22 @@ TEST_F(Zuxcodes, CheckSaysHowEachCodeStandsWithItsCartridge) {
          {"check", "BETA.GB"},
          0,
          beta + "1 code of 1 game checked: none of them fails\n",
+         ""},
+        {"mednafen, which takes every usable code decoded",
+         "/usr/games/mednafen",
+         {"check", "ALPHA.GB", "BETA.GB"},
+         1,
+         alphaOn("not checked against the cartridge", "not checked against the cartridge") +
+             "BETA.GB:\n  slot 0: 1B260F7F9 (Game Genie: E4 at ROM 0260 becomes 1B): fits\n"
+             "8 codes of 2 games checked: 4 do not work as they stand\n",
+         ""},
+        {"RetroArch, whose Gambatte writes RAM codes at the vertical blank",
+         "retroarch",
+         {"check", "ALPHA.GB"},
+         1,
+         alphaOn("not checked against the cartridge; " + vblank,
+                 "not checked against the cartridge; " + vblank) +
+             "7 codes of 1 game checked: 4 do not work as they stand\n",
          ""},
         {"a game without codes",
          "zux-dos.exe",
