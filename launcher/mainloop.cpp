@@ -63,9 +63,8 @@ void referenceScreen(void (*draw)()) {
 
 // A click on [F1] or [F2] opens its screen at once, while the button may still be held.
 int referenceClick(void (*draw)()) {
-    HideMouseCursor();
+    PointerHidden hidden;
     referenceScreen(draw);
-    ShowMouseCursor();
     return noCommand;
 }
 
@@ -307,10 +306,9 @@ void onePass(MainState& st) {
     } else if (pressed) {
         userinput = mouseCommand(st);
     }
-    if (mouseButtons) {
-        releasewait();
-        HideMouseCursor();
-    }
+    releasewait();
+    // Hidden while the command works and the screen is drawn again, shown after the release.
+    PointerHidden hidden;
 
     if (!keyWaiting && !pressed)
         wheelTurn(wheel, st);
@@ -325,11 +323,7 @@ void onePass(MainState& st) {
     pageUpdate(st);
     st.curpos = updateMenu(static_cast<int16_t>(st.colpos - st.discol), st.numofgames, st.colpos,
                            st.curgame);
-
-    if (mouseButtons) {
-        releasewait();
-        ShowMouseCursor();
-    }
+    releasewait();
 }
 
 }  // namespace
