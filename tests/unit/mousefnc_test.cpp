@@ -144,7 +144,7 @@ TEST(PointerScopes, PairTheDriversHideAndShowForTheirScope) {
         bool shownAfter;
     };
     auto nested = [&](auto outer, auto inner) {
-        return [&, outer, inner](std::vector<bool>& seen) {
+        return [&](std::vector<bool>& seen) {
             typename decltype(outer)::type outerScope;
             seen.push_back(shown());
             {
@@ -155,7 +155,7 @@ TEST(PointerScopes, PairTheDriversHideAndShowForTheirScope) {
         };
     };
     auto thrown = [&](auto scope) {
-        return [&, scope](std::vector<bool>& seen) {
+        return [&](std::vector<bool>& seen) {
             try {
                 typename decltype(scope)::type thrownScope;
                 seen.push_back(shown());
