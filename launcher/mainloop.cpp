@@ -149,16 +149,19 @@ void openSubmenu(MainState&) {
 // What a key or a click does to the loop's state.
 using Action = void (*)(MainState&);
 
+// The label of a command that has no place on the screen.
+constexpr Label noLabel{0, 0, "", "", ""};
+
 // One command of the main screen that is no option's (an option's key is its row's hotkey in the
 // option table): its key as read, upper-cased (0 for an extended key, then its scan code), the
-// label that is its mouse area (none where it has no place on the screen), and what it does. A
+// label that is its mouse area (noLabel where it has no place on the screen), and what it does. A
 // click on a label works as its key once the button is let go, save where it acts at once (a
 // reference screen opens while the button may still be held).
 struct MainKey {
     int key;
     int scanCode;
-    const Label* label;
-    Action action;  // none: the key is the options', the row only gives its label
+    Label label;    // noLabel (an empty key) where it has none
+    Action action;  // null: the key is the options', the row only gives its label
     bool atOnce = false;
 };
 
@@ -169,23 +172,23 @@ struct MainKey {
 // clang-format off
 constexpr MainKey mainKeys[] = {
     // key            scan code    label                action
-    {'X',             0,           &exitLabel,          exitQuestion},
-    {keycode::esc,    0,           nullptr,             exitQuestion},
-    {'D',             0,           &defaultLabel,       defaults},
-    {keycode::enter,  0,           &submenuLabel,       openSubmenu},
-    {'C',             0,           &coloursLabel,       nullptr},  // the colours' key: the option table's
-    {'/',             0,           nullptr,             findCommand},
-    {'N',             0,           nullptr,             findAgain},
-    {0,               scan::f1,    &helpLabel,          [](MainState&) { referenceScreen(drawhelp); }, true},
-    {0,               scan::f2,    &colourScreenLabel,  [](MainState&) { referenceScreen(drawcolor); }, true},
-    {0,               scan::up,    nullptr,             [](MainState& st) { stepAndReload(false, 1, st); }},
-    {0,               scan::down,  nullptr,             [](MainState& st) { stepAndReload(true, 1, st); }},
-    {0,               scan::left,  nullptr,             [](MainState& st) { stepAndReload(false, listRows, st); }},
-    {0,               scan::right, nullptr,             [](MainState& st) { stepAndReload(true, listRows, st); }},
-    {0,               scan::pgUp,  nullptr,             [](MainState& st) { stepAndReload(false, listPage, st); }},
-    {0,               scan::pgDn,  nullptr,             [](MainState& st) { stepAndReload(true, listPage, st); }},
-    {0,               scan::home,  nullptr,             [](MainState& st) { jumpAndReload(first->next, 1, st); }},
-    {0,               scan::end,   nullptr,             [](MainState& st) { jumpAndReload(st.lastgame, st.numofgames, st); }},
+    {'X',             0,           exitLabel,           exitQuestion},
+    {keycode::esc,    0,           noLabel,             exitQuestion},
+    {'D',             0,           defaultLabel,        defaults},
+    {keycode::enter,  0,           submenuLabel,        openSubmenu},
+    {'C',             0,           coloursLabel,        nullptr},  // the colours' key: the option table's
+    {'/',             0,           noLabel,             findCommand},
+    {'N',             0,           noLabel,             findAgain},
+    {0,               scan::f1,    helpLabel,           [](MainState&) { referenceScreen(drawhelp); }, true},
+    {0,               scan::f2,    colourScreenLabel,   [](MainState&) { referenceScreen(drawcolor); }, true},
+    {0,               scan::up,    noLabel,             [](MainState& st) { stepAndReload(false, 1, st); }},
+    {0,               scan::down,  noLabel,             [](MainState& st) { stepAndReload(true, 1, st); }},
+    {0,               scan::left,  noLabel,             [](MainState& st) { stepAndReload(false, listRows, st); }},
+    {0,               scan::right, noLabel,             [](MainState& st) { stepAndReload(true, listRows, st); }},
+    {0,               scan::pgUp,  noLabel,             [](MainState& st) { stepAndReload(false, listPage, st); }},
+    {0,               scan::pgDn,  noLabel,             [](MainState& st) { stepAndReload(true, listPage, st); }},
+    {0,               scan::home,  noLabel,             [](MainState& st) { jumpAndReload(first->next, 1, st); }},
+    {0,               scan::end,   noLabel,             [](MainState& st) { jumpAndReload(st.lastgame, st.numofgames, st); }},
 };
 // clang-format on
 
@@ -201,7 +204,7 @@ constexpr bool names(std::string_view shown, const MainKey& k) {
 // A label must show the key that works it, or the screen would teach the wrong key.
 constexpr bool labelsShowTheirKeys() {
     for (const MainKey& k : mainKeys)
-        if (k.label != nullptr && !names(k.label->key, k)) return false;
+        if (!k.label.key.empty() && !names(k.label.key, k)) return false;
     return true;
 }
 static_assert(labelsShowTheirKeys());
@@ -217,7 +220,7 @@ const MainKey* keyRow(int key, int scanCode) {
 // others; null for none.
 const MainKey* clickedRow(bool atOnce) {
     for (const MainKey& k : mainKeys)
-        if (k.label != nullptr && k.atOnce == atOnce && inbox(k.label->keyArea())) return &k;
+        if (!k.label.key.empty() && k.atOnce == atOnce && inbox(k.label.keyArea())) return &k;
     return nullptr;
 }
 
