@@ -75,11 +75,7 @@ void checkcfgwritable() {
         else
             alertbox({"ZUXL.CFG cannot be written:", why,
                       "Nothing typed in this session can be saved."});
-    } else {
-        return;
     }
-    // The box hid the pointer of the main screen below it.
-    if (mouseButtons) ShowMouseCursor();
 }
 
 void savediz() {
@@ -116,12 +112,13 @@ int zuxlMain(int argc, char** argv) {
     filldefault(defaultsOnly);
     filldefault(gameOptions);
     mainmenu();
-    if (mouseButtons) ShowMouseCursor();
-    int16_t curpos = updateMenu(0, numofgames, 0, 1);
-    checkcfgwritable();
-    mainloop(numofgames, curpos);
-
-    if (mouseButtons) HideMouseCursor();
+    {
+        // The pointer shows while the main screen is up.
+        PointerShown shown;
+        int16_t curpos = updateMenu(0, numofgames, 0, 1);
+        checkcfgwritable();
+        mainloop(numofgames, curpos);
+    }
     abox("Updating config file");
     savediz();
     // Nobody is left to read the goodbye when the terminal went away or a stop was asked for.

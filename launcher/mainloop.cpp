@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "dos/ascii.h"
 #include "dos/console.h"
@@ -39,15 +40,6 @@ struct MainState {
     gbfile* lastgame = nullptr;  // the list's last game, which End goes to at once
 };
 
-// The buttons and the colour panel's title, each over the label it stands for; the options'
-// labels come after them, from the option table.
-constexpr HitArea buttonAreas[] = {
-    hit(exitLabel, 'X'),
-    hit(defaultLabel, 'D'),
-    hit(submenuLabel, keycode::enter),
-    hit(coloursLabel, 'C'),
-};
-
 // True when the pointer lies on the bracketed key of an option's label.
 bool onLabel(const OptionRow& option) {
     const LabelParts l = splitLabel(option.label);
@@ -59,14 +51,6 @@ bool onLabel(const OptionRow& option) {
 void referenceScreen(void (*draw)()) {
     SavedRect under(referenceBox);
     draw();
-}
-
-// A click on [F1] or [F2] opens its screen at once, while the button may still be held.
-int referenceClick(void (*draw)()) {
-    HideMouseCursor();
-    referenceScreen(draw);
-    ShowMouseCursor();
-    return noCommand;
 }
 
 // The line editor on an option's field in its cells: at most width characters, fewer when the
@@ -124,90 +108,9 @@ void jumpAndReload(gbfile* game, int16_t position, MainState& st) {
     filldefault(gameOptions);
 }
 
-// The command of a left press: the first area that holds the pointer decides. The reference
-// screens and the scroll bar act at once; a press on the list is noted for later.
-int mouseCommand(MainState& st) {
-    for (const HitArea& a : buttonAreas)
-        if (inarea(a)) return a.command;
-    for (int row = firstOptionRow; row <= lastOptionRow; ++row)
-        if (const OptionRow* option = optionAt(row, false); option && onLabel(*option))
-            return option->hotkey;
-    if (inbox(helpLabel.keyArea())) return referenceClick(drawhelp);
-    if (inbox(colourScreenLabel.keyArea())) return referenceClick(drawcolor);
-    // The scroll bar's track either side of its marker: ► and the cells before it, ◄ and after;
-    // a list column either way.
-    if (inbox(cells(st.curpos + 1, scrollRight, scrollRow))) {
-        stepAndReload(true, listRows, st);
-        return noCommand;
-    }
-    if (inbox(cells(scrollLeft, st.curpos - 1, scrollRow))) {
-        stepAndReload(false, listRows, st);
-        return noCommand;
-    }
-    for (int column = 0; column < listColumns; ++column)
-        if (inbox(listColumnArea(column))) {
-            st.mousecol = static_cast<int16_t>(column);
-            // The row comes from the poll that saw the press; a pointer moved since then
-            // still means a slot of the column that was hit.
-            const int row = mouseY / 8 + 1;
-            st.mouserow = static_cast<int16_t>(std::clamp(row - listTop + 1, 1, listRows));
-            st.fileclick = 1;
-            return noCommand;
-        }
-    return noCommand;
-}
-
-// The list keys of the PC's other programs: a page of forty games, the ends of the list. The
-// stepping stops at either end, and the page update keeps the page round the selection.
-void listKey(int scanCode, MainState& st) {
-    constexpr int page = listPage;
-    switch (scanCode) {
-        case scan::pgUp:
-            stepAndReload(false, page, st);
-            break;
-        case scan::pgDn:
-            stepAndReload(true, page, st);
-            break;
-        case scan::home:
-            jumpAndReload(first->next, 1, st);
-            break;
-        case scan::end:
-            jumpAndReload(st.lastgame, st.numofgames, st);
-            break;
-        default:
-            break;
-    }
-}
-
 // A turn of the wheel moves by one list column a notch, as Left and Right do.
 void wheelTurn(int notches, MainState& st) {
     stepAndReload(notches > 0, listRows * (notches < 0 ? -notches : notches), st);
-}
-
-void extendedCommand(int scanCode, MainState& st) {
-    switch (scanCode) {
-        case scan::f1:
-            referenceScreen(drawhelp);
-            break;
-        case scan::f2:
-            referenceScreen(drawcolor);
-            break;
-        case scan::up:
-            stepAndReload(false, 1, st);
-            break;
-        case scan::down:
-            stepAndReload(true, 1, st);
-            break;
-        case scan::left:
-            stepAndReload(false, listRows, st);
-            break;
-        case scan::right:
-            stepAndReload(true, listRows, st);
-            break;
-        default:
-            listKey(scanCode, st);
-            break;
-    }
 }
 
 // Selects the next game that holds the text, as stepping to it selects it; says so when none
@@ -235,31 +138,138 @@ void findAgain(MainState& st) {
     findnext(st.lastfind, st);
 }
 
-void command(int userinput, int scanCode, MainState& st) {
-    switch (userinput) {
-        case 'D':
-            filldefault(defaultsOnly);
-            break;
-        case 'X':
-        case keycode::esc:
-            exitQuestion(st);
-            break;
-        case keycode::enter:
-            if (!current->gameName.empty()) submenu();
-            break;
-        case '/':
-            findCommand(st);
-            break;
-        case 'N':
-            findAgain(st);
-            break;
-        case 0:
-            extendedCommand(scanCode, st);
-            break;
-        default:
-            optionCommand(userinput);
-            break;
+void defaults(MainState&) {
+    filldefault(defaultsOnly);
+}
+
+void openSubmenu(MainState&) {
+    if (!current->gameName.empty()) submenu();
+}
+
+// What a key or a click does to the loop's state.
+using Action = void (*)(MainState&);
+
+// The label of a command that has no place on the screen.
+constexpr Label noLabel{0, 0, "", "", ""};
+
+// One command of the main screen that is no option's (an option's key is its row's hotkey in the
+// option table): its key as read, upper-cased (0 for an extended key, then its scan code), the
+// label that is its mouse area (noLabel where it has no place on the screen), and what it does. A
+// click on a label works as its key once the button is let go, save where it acts at once (a
+// reference screen opens while the button may still be held).
+struct MainKey {
+    int key;
+    int scanCode;
+    Label label;    // noLabel (an empty key) where it has none
+    Action action;  // null: the key is the options', the row only gives its label
+    bool atOnce = false;
+};
+
+// The page keys are the PC's other programs': a page of forty games, the ends of the list, the
+// stepping stopping at either end and the page update keeping the page round the selection. The
+// rows with a label stand in the order a click tries them: the buttons and the colour panel's
+// title before the options' labels, the reference screens' after.
+// clang-format off
+constexpr MainKey mainKeys[] = {
+    // key            scan code    label                action
+    {'X',             0,           exitLabel,           exitQuestion},
+    {keycode::esc,    0,           noLabel,             exitQuestion},
+    {'D',             0,           defaultLabel,        defaults},
+    {keycode::enter,  0,           submenuLabel,        openSubmenu},
+    {'C',             0,           coloursLabel,        nullptr},  // the colours' key: the option table's
+    {'/',             0,           noLabel,             findCommand},
+    {'N',             0,           noLabel,             findAgain},
+    {0,               scan::f1,    helpLabel,           [](MainState&) { referenceScreen(drawhelp); }, true},
+    {0,               scan::f2,    colourScreenLabel,   [](MainState&) { referenceScreen(drawcolor); }, true},
+    {0,               scan::up,    noLabel,             [](MainState& st) { stepAndReload(false, 1, st); }},
+    {0,               scan::down,  noLabel,             [](MainState& st) { stepAndReload(true, 1, st); }},
+    {0,               scan::left,  noLabel,             [](MainState& st) { stepAndReload(false, listRows, st); }},
+    {0,               scan::right, noLabel,             [](MainState& st) { stepAndReload(true, listRows, st); }},
+    {0,               scan::pgUp,  noLabel,             [](MainState& st) { stepAndReload(false, listPage, st); }},
+    {0,               scan::pgDn,  noLabel,             [](MainState& st) { stepAndReload(true, listPage, st); }},
+    {0,               scan::home,  noLabel,             [](MainState& st) { jumpAndReload(first->next, 1, st); }},
+    {0,               scan::end,   noLabel,             [](MainState& st) { jumpAndReload(st.lastgame, st.numofgames, st); }},
+};
+// clang-format on
+
+// Whether a label's key text names the row's key: its letter, CR for Enter, F1 or F2.
+constexpr bool names(std::string_view shown, const MainKey& k) {
+    if (k.key == keycode::enter) return shown == "CR";
+    if (k.key == 0)
+        return (k.scanCode == scan::f1 && shown == "F1") ||
+               (k.scanCode == scan::f2 && shown == "F2");
+    return shown.size() == 1 && dos::upcase(shown[0]) == k.key;
+}
+
+// A label must show the key that works it, or the screen would teach the wrong key.
+constexpr bool labelsShowTheirKeys() {
+    for (const MainKey& k : mainKeys)
+        if (!k.label.key.empty() && !names(k.label.key, k)) return false;
+    return true;
+}
+static_assert(labelsShowTheirKeys());
+
+// The row of a key as read; null for an option's key or a key without a command.
+const MainKey* keyRow(int key, int scanCode) {
+    for (const MainKey& k : mainKeys)
+        if (k.key == key && (key != 0 || k.scanCode == scanCode)) return &k;
+    return nullptr;
+}
+
+// The first labelled row whose label holds the pointer, among those that act at once or the
+// others; null for none.
+const MainKey* clickedRow(bool atOnce) {
+    for (const MainKey& k : mainKeys)
+        if (!k.label.key.empty() && k.atOnce == atOnce && inbox(k.label.keyArea())) return &k;
+    return nullptr;
+}
+
+// The command of a left press: the first area that holds the pointer decides, its key given as
+// a key press would give it. The reference screens and the scroll bar act at once; a press on
+// the list is noted for later.
+int mouseCommand(MainState& st, int& scanCode) {
+    if (const MainKey* k = clickedRow(false)) {
+        scanCode = k->scanCode;
+        return k->key;
     }
+    for (int row = firstOptionRow; row <= lastOptionRow; ++row)
+        if (const OptionRow* option = optionAt(row, false); option && onLabel(*option))
+            return option->hotkey;
+    if (const MainKey* k = clickedRow(true)) {
+        PointerHidden hidden;
+        k->action(st);
+        return noCommand;
+    }
+    // The scroll bar's track either side of its marker: ► and the cells before it, ◄ and after;
+    // a list column either way.
+    if (inbox(cells(st.curpos + 1, scrollRight, scrollRow))) {
+        stepAndReload(true, listRows, st);
+        return noCommand;
+    }
+    if (inbox(cells(scrollLeft, st.curpos - 1, scrollRow))) {
+        stepAndReload(false, listRows, st);
+        return noCommand;
+    }
+    for (int column = 0; column < listColumns; ++column)
+        if (inbox(listColumnArea(column))) {
+            st.mousecol = static_cast<int16_t>(column);
+            // The row comes from the poll that saw the press; a pointer moved since then
+            // still means a slot of the column that was hit.
+            const int row = mouseY / 8 + 1;
+            st.mouserow = static_cast<int16_t>(std::clamp(row - listTop + 1, 1, listRows));
+            st.fileclick = 1;
+            return noCommand;
+        }
+    return noCommand;
+}
+
+// A key or a click's key: the command of its row, else the options' command for it.
+void command(int userinput, int scanCode, MainState& st) {
+    const MainKey* k = keyRow(userinput, scanCode);
+    if (k != nullptr && k->action != nullptr)
+        k->action(st);
+    else if (userinput != 0)
+        optionCommand(userinput);
 }
 
 // A first click on a game selects it; a click on the selected game opens its submenu.
@@ -305,12 +315,11 @@ void onePass(MainState& st) {
         userinput = dos::upcase(getch());
         if (userinput == 0) scanCode = getch();
     } else if (pressed) {
-        userinput = mouseCommand(st);
+        userinput = mouseCommand(st, scanCode);
     }
-    if (mouseButtons) {
-        releasewait();
-        HideMouseCursor();
-    }
+    releasewait();
+    // Hidden while the command works and the screen is drawn again, shown after the release.
+    PointerHidden hidden;
 
     if (!keyWaiting && !pressed)
         wheelTurn(wheel, st);
@@ -325,11 +334,7 @@ void onePass(MainState& st) {
     pageUpdate(st);
     st.curpos = updateMenu(static_cast<int16_t>(st.colpos - st.discol), st.numofgames, st.colpos,
                            st.curgame);
-
-    if (mouseButtons) {
-        releasewait();
-        ShowMouseCursor();
-    }
+    releasewait();
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
-// The mouse driver interface: each operation is one or two interrupt 33h calls.
+// The mouse driver interface: each operation is one or two interrupt 33h calls; the pointer's
+// scopes are made of them.
 #include "launcher/mousefnc.h"
 
+#include <exception>
+
 #include "dos/mouse.h"
+#include "launcher/zuxl.h"
 
 namespace {
 
@@ -65,4 +69,21 @@ int16_t MouseInBox(int16_t mleft, int16_t mtop, int16_t mright, int16_t mbottom)
 
 int16_t MouseWheel() {
     return call(0x11).ax;
+}
+
+PointerHidden::PointerHidden()
+    : mouse_(mouseButtons != 0), exceptions_(std::uncaught_exceptions()) {
+    if (mouse_) HideMouseCursor();
+}
+
+PointerHidden::~PointerHidden() {
+    if (mouse_ && std::uncaught_exceptions() <= exceptions_) ShowMouseCursor();
+}
+
+PointerShown::PointerShown() : mouse_(mouseButtons != 0), exceptions_(std::uncaught_exceptions()) {
+    if (mouse_) ShowMouseCursor();
+}
+
+PointerShown::~PointerShown() {
+    if (mouse_ && std::uncaught_exceptions() <= exceptions_) HideMouseCursor();
 }

@@ -22,3 +22,34 @@ int16_t MouseButtonsHeld();
 int16_t MouseInBox(int16_t mleft, int16_t mtop, int16_t mright, int16_t mbottom);
 // Wheel notches turned since the last call: negative away from the user (up), positive towards.
 int16_t MouseWheel();
+
+// The pointer hidden for a scope, as a SavedRect keeps a rectangle for one: with a mouse, hidden
+// when made and shown again when the scope ends; without one, nothing. The driver counts the
+// hides, so a scope within another leaves the pointer as the outer one had it. A scope left by
+// an exception leaves the pointer as it is, as a SavedRect leaves the screen.
+class PointerHidden {
+   public:
+    PointerHidden();
+    ~PointerHidden();
+    PointerHidden(const PointerHidden&) = delete;
+    PointerHidden& operator=(const PointerHidden&) = delete;
+
+   private:
+    bool mouse_;
+    int exceptions_;
+};
+
+// The pointer shown for a scope in which a screen waits for the user, made where the caller hid
+// it (the driver shows a pointer once however often it is told): shown when made and hidden
+// again when the scope ends, with a mouse; an exception leaves it as it is.
+class PointerShown {
+   public:
+    PointerShown();
+    ~PointerShown();
+    PointerShown(const PointerShown&) = delete;
+    PointerShown& operator=(const PointerShown&) = delete;
+
+   private:
+    bool mouse_;
+    int exceptions_;
+};

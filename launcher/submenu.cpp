@@ -10,7 +10,6 @@
 #include "launcher/gameboxes.h"
 #include "launcher/genie.h"
 #include "launcher/lineedit.h"
-#include "launcher/mousefnc.h"
 #include "launcher/options.h"
 #include "launcher/strings.h"
 #include "launcher/zl_scrn.h"
@@ -121,5 +120,4 @@ void submenu() {
         }
     });
     underBox.restore();
-    if (mouseButtons) HideMouseCursor();
 }

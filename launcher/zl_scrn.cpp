@@ -168,7 +168,11 @@ int readkey() {
     return dos::upcase(c);
 }
 
-int boxinput(const HitArea* areas, std::size_t count) {
+namespace {
+
+// The command of one pass of a box's screen loop, as boxinput gives it, before the pointer is
+// hidden and the buttons let go.
+int boxcommand(const HitArea* areas, std::size_t count) {
     if (mouseButtons) pollmouse();
     const bool keyWaiting = kbhit();
     if (!keyWaiting && (!mouseButtons || (!mouseL && !mouseR))) return 0;
@@ -187,7 +191,14 @@ int boxinput(const HitArea* areas, std::size_t count) {
                 break;
             }
     }
-    if (mouseButtons) {
+    return command;
+}
+
+}  // namespace
+
+int boxinput(const HitArea* areas, std::size_t count) {
+    const int command = boxcommand(areas, count);
+    if (command != 0 && mouseButtons) {
         HideMouseCursor();
         releasewait();
     }
@@ -202,13 +213,17 @@ void boxdone() {
 
 void boxloop(std::span<const HitArea> areas, void (*update)(),
              const std::function<bool(int)>& command) {
-    if (mouseButtons) ShowMouseCursor();
+    PointerShown shown;
     for (bool done = false; !done;) {
-        int userinput = boxinput(areas.data(), areas.size());
+        const int userinput = boxcommand(areas.data(), areas.size());
         if (userinput == 0) continue;
+        // The pass as boxinput and boxdone make it: hidden before the release wait, shown
+        // after the last one.
+        PointerHidden hidden;
+        releasewait();
         done = command(userinput);
         update();
-        boxdone();
+        releasewait();
     }
 }
 
@@ -374,7 +389,8 @@ void alertlines(const std::vector<std::string_view>& lines) {
     const int bottom = top + count + 2;
     const Box alert{left, top, right, bottom};
     SavedRect under(alert);
-    if (mouseButtons != 0) HideMouseCursor();
+    // Hidden while the box is drawn and waits, then as the caller had it.
+    PointerHidden hidden;
     box(alert);
     int row = top + 1;
     for (const std::string& line : text) writeat(left + 3, row++, highlightAttr, line);
@@ -383,9 +399,6 @@ void alertlines(const std::vector<std::string_view>& lines) {
     waitinput(true, false);
     under.restore();
     park();
-    // The pointer as the caller had it: hidden while the box was drawn and waited, shown again
-    // wherever it was shown before.
-    if (mouseButtons != 0) ShowMouseCursor();
 }
 
 }  // namespace
@@ -442,14 +455,13 @@ void yesnolabel() {
 int16_t yesnoanswer(const std::function<void()>& draw, int col, int row) {
     FreshPresses presses;
     draw();
-    if (mouseButtons != 0) ShowMouseCursor();
+    PointerShown shown;
     int16_t answer = -1;
     while (answer < 0) {
         int c = confirmLetter(presses, col, row);
         if (c == keycode::esc || c == 'N') answer = 0;
         if (c == 'Y') answer = 1;
     }
-    if (mouseButtons != 0) HideMouseCursor();
     return answer;
 }
 

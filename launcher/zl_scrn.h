@@ -163,9 +163,10 @@ int boxinput(const HitArea (&areas)[N]) {
 // The end of a box's pass after its command: the release wait, then the pointer shown.
 void boxdone();
 // The screen loop of a modal box (the game submenu, the code menu) whose frame and contents are
-// drawn: with a mouse the pointer is shown; every command that boxinput gives for the areas
-// goes to command, which says whether the box closes; update then writes the contents again,
-// and boxdone ends the pass.
+// drawn: with a mouse the pointer is shown while the box is up, and hidden again, as the
+// caller had it, when the box closes; every command that boxinput gives for the areas goes to
+// command, which says whether the box closes; update then writes the contents again, and the
+// pass ends as boxdone ends it.
 void boxloop(std::span<const HitArea> areas, void (*update)(),
              const std::function<bool(int)>& command);
 // Text at (col, row) in the current attribute, cut to width and padded with blanks to it.

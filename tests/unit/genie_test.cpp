@@ -9,8 +9,10 @@
 
 #include "dos/console.h"
 #include "dos/cp437.h"
+#include "dos/mouse.h"
 #include "dos/virtual.h"
 #include "launcher/gameboxes.h"
+#include "launcher/mousefnc.h"
 #include "launcher/zl_scrn.h"
 #include "launcher/zuxl.h"
 #include "tests/unit/launcher_fixture.h"
@@ -196,6 +198,22 @@ TEST_F(Genie, LeavingReturnsZeroAndRestoresTheScreen) {
         EXPECT_EQ(geniemenu(), 0);
         EXPECT_TRUE(screen() == before);
         EXPECT_EQ(virt::pending(), 0);
+    }
+}
+
+// The code menu shows the pointer while it is up and, once left, hides it again as the submenu's
+// pass had it for the command that opened the menu.
+TEST_F(Genie, LeavingHidesThePointerAgainAsTheCallerHadIt) {
+    for (const char* keys : {"X", "\x1b"}) {
+        SCOPED_TRACE(keys);
+        screentest::start(true);
+        virt::mouseMove(40, 20);
+        virt::keys(keys);
+        EXPECT_EQ(geniemenu(), 0);
+        int col = 0, row = 0;
+        EXPECT_FALSE(mousePointerCell(col, row));
+        ShowMouseCursor();
+        EXPECT_TRUE(mousePointerCell(col, row)) << "one show brings it back";
     }
 }
 

@@ -406,6 +406,37 @@ TEST_F(MainLoop, EachMouseAreaGivesItsCommand) {
     }
 }
 
+// The keys and the buttons under the list are one table: a click on a label and its key open
+// the same box or screen, over the same main screen.
+TEST_F(MainLoop, AClickOnALabelDoesWhatItsKeyDoes) {
+    struct Case {
+        int col, row;
+        std::function<void()> key;
+    } cases[] = {
+        {41, 19, [] { virt::keys("x"); }},
+        {49, 19, [] { virt::keys("d"); }},
+        {61, 19, [] { virt::keys("\r"); }},
+        {9, 3, [] { virt::keys("c"); }},
+        {40, 17, [] { virt::extendedKey(scan::f1); }},
+        {55, 17, [] { virt::extendedKey(scan::f2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("click at column " + std::to_string(c.col) + ", row " + std::to_string(c.row));
+        start(25, true);
+        virt::mouseMove(c.col, c.row);
+        c.key();
+        EXPECT_FALSE(run());
+        const Screen byKey = screen();
+        const settings valuesByKey = mainset;
+
+        start(25, true);
+        clickAt(c.col, c.row);
+        EXPECT_FALSE(run());
+        EXPECT_EQ(screen(), byKey);
+        EXPECT_EQ(std::memcmp(&valuesByKey, &mainset, sizeof mainset), 0);
+    }
+}
+
 TEST_F(MainLoop, ClicksOutsideEveryAreaDoNothing) {
     struct Case {
         int col, row, downsBefore;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "dos/mouse.h"
@@ -121,5 +124,94 @@ TEST(MouseButtonsHeld, GivesTheHeldButtonsAndLeavesAQuickClickToQueryMouse) {
         int16_t x, y, l, m, r;
         QueryMouse(x, y, l, m, r);
         EXPECT_EQ(l | r << 1 | m << 2, c.queried);
+    }
+}
+
+// The pointer's scopes pair a hide with a show as the driver counts them: an inner scope leaves
+// the pointer as the outer one had it, a scope without a mouse calls nothing, and one left by an
+// exception leaves the pointer as it was when the exception came.
+TEST(PointerScopes, PairTheDriversHideAndShowForTheirScope) {
+    auto shown = [] {
+        int col = 0, row = 0;
+        return dos::mousePointerCell(col, row);
+    };
+    struct Case {
+        const char* name;
+        bool mouse;        // mouseButtons nonzero, as the start-up found it
+        bool shownBefore;  // the pointer as the scope finds it
+        std::function<void(std::vector<bool>&)> scope;  // notes the pointer at each step
+        std::vector<bool> inside;                       // what each step should find
+        bool shownAfter;
+    };
+    auto nested = [&](auto outer, auto inner) {
+        return [&](std::vector<bool>& seen) {
+            typename decltype(outer)::type outerScope;
+            seen.push_back(shown());
+            {
+                typename decltype(inner)::type innerScope;
+                seen.push_back(shown());
+            }
+            seen.push_back(shown());
+        };
+    };
+    auto thrown = [&](auto scope) {
+        return [&](std::vector<bool>& seen) {
+            try {
+                typename decltype(scope)::type thrownScope;
+                seen.push_back(shown());
+                throw std::runtime_error("gone");
+            } catch (const std::runtime_error&) {
+            }
+        };
+    };
+    const std::vector<Case> cases = {
+        {"hidden twice over a shown pointer",
+         true,
+         true,
+         nested(std::type_identity<PointerHidden>{}, std::type_identity<PointerHidden>{}),
+         {false, false, false},
+         true},
+        {"shown over a hidden pointer, hidden within",
+         true,
+         false,
+         nested(std::type_identity<PointerShown>{}, std::type_identity<PointerHidden>{}),
+         {true, false, true},
+         false},
+        {"no mouse: nothing hidden",
+         false,
+         true,
+         nested(std::type_identity<PointerHidden>{}, std::type_identity<PointerHidden>{}),
+         {true, true, true},
+         true},
+        {"no mouse: nothing shown",
+         false,
+         false,
+         nested(std::type_identity<PointerShown>{}, std::type_identity<PointerShown>{}),
+         {false, false, false},
+         false},
+        {"a hide left by an exception",
+         true,
+         true,
+         thrown(std::type_identity<PointerHidden>{}),
+         {false},
+         false},
+        {"a show left by an exception",
+         true,
+         false,
+         thrown(std::type_identity<PointerShown>{}),
+         {true},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screentest::start(true);
+        dos::mouseReport(5, 6, false, false, false);
+        if (c.shownBefore) ShowMouseCursor();
+        if (!c.mouse) mouseButtons = 0;
+        ASSERT_EQ(shown(), c.shownBefore);
+        std::vector<bool> seen;
+        c.scope(seen);
+        EXPECT_EQ(seen, c.inside);
+        EXPECT_EQ(shown(), c.shownAfter);
     }
 }
