@@ -215,7 +215,7 @@ TEST_F(RunFiles, AStartAfterAKillAtAnyStepPutsTheUsersFileBackAndReadsItsDefault
             clean();
             makeUserFile(kind);
             ASSERT_EQ(inChild([&] { runUntil(c.stop); }), 0);
-            recoverOptionFile();
+            EXPECT_TRUE(recoverOptionFile().ok);
             EXPECT_EQ(folderState(), atRest(kind));
             filldefault(defaultsOnly);
             EXPECT_EQ(cfgdef.vperiod.str(), kind == UserFile::none ? "10000" : "500");
@@ -253,7 +253,7 @@ TEST_F(RunFiles, WhileAnotherLaunchersRunHasTheFileAsideItsDefaultsComeFromTheUs
         ::setenv("ZUXL_DRIVE_E", fs::current_path().c_str(), 1);
         fs::current_path("other");
         exeName = "E:\\zux-dos.exe";
-        recoverOptionFile();
+        EXPECT_FALSE(recoverOptionFile().ok);
         filldefault(defaultsOnly);
         fs::current_path("..");
         ::unsetenv("ZUXL_DRIVE_E");
@@ -292,7 +292,7 @@ TEST_F(RunFiles, ALinkAtTheBackupsNameThatNoRunPutThereIsNeverTakenForTheUsersFi
         fs::remove("zux-dos.gfc");
         writeFile("store/notes.txt", "mine\n");
         fs::create_symlink("store/notes.txt", "zux-dos.gfc");
-        recoverOptionFile();
+        EXPECT_TRUE(recoverOptionFile().ok);
         EXPECT_EQ(folderState(),
                   "store/\nstore/notes.txt: mine\\n\nzux-dos.gfc -> store/notes.txt\n");
     }
@@ -307,7 +307,7 @@ TEST_F(RunFiles, ALinkAtTheBackupsNameThatNoRunPutThereIsNeverTakenForTheUsersFi
                                  std::to_string(link.st_ino) + "\t1\t" +
                                  dos::absolutePath("zux-dos.gfc") + "\t" +
                                  dos::absolutePath("zux-dos.cfg") + "\n");
-    recoverOptionFile();
+    EXPECT_TRUE(recoverOptionFile().ok);
     EXPECT_EQ(folderState(), "store/\nstore/notes.txt: mine\\n\nzux-dos.gfc -> store/notes.txt\n");
 }
 
@@ -590,7 +590,7 @@ TEST_F(MgbaCheatsFile, AStartAfterAKillAtAnyStepPutsTheUsersFileBack) {
             makeUserCheats(kind);
             ASSERT_EQ(inChild([&] { runCheatsUntil(c.stop); }), 0);
             EXPECT_NE(folderState(), cheatsAtRest(kind));
-            recoverOptionFile();
+            EXPECT_TRUE(recoverOptionFile().ok);
             EXPECT_EQ(folderState(), cheatsAtRest(kind));
         }
 }
@@ -616,7 +616,7 @@ TEST_F(MgbaCheatsFile, AnotherLaunchersRunWithCodesFromTheFolderIsWaitedFor) {
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     const std::string during = folderState();
 
-    recoverOptionFile();
+    EXPECT_FALSE(recoverOptionFile().ok);
     EXPECT_THROW(runzux(), virt::ScriptExhausted);
     EXPECT_EQ(boxWords(),
               "mGBA is running with codes from another launcher: wait until it has ended.");
