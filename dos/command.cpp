@@ -86,13 +86,16 @@ class SignalsIgnored {
 };
 
 // The child starts with no signal blocked and the default action for every signal we ignore,
-// whatever the console backend has set up for itself.
+// whatever the console backend has set up for itself, but for SIGPIPE: its output comes to a
+// pipe of ours, and a program that outlives us (killed, say) must not die at its next line
+// for that; it is told EPIPE instead.
 void childSignals(posix_spawnattr_t& attr) {
     posix_spawnattr_init(&attr);
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
-    for (int sig : parentIgnores) sigaddset(&defaults, sig);
+    for (int sig : parentIgnores)
+        if (sig != SIGPIPE) sigaddset(&defaults, sig);
     sigaddset(&defaults, SIGXFSZ);  // the console ignores it for its own saves
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
@@ -385,7 +388,7 @@ RunResult runProgram(std::string_view program, const std::vector<std::string>& a
     backend::suspend();
     // While the program runs, a Ctrl-C or Ctrl-Backslash on the terminal is meant for it, not
     // for us (as with system()); a program that never reads its input must not stop us with
-    // SIGPIPE. The child gets the default actions back.
+    // SIGPIPE. The child gets the default actions back (but SIGPIPE, see childSignals).
     SignalsIgnored ignored;
     pid_t pid = -1;
     closeOnExec(locks, false);

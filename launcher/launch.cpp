@@ -330,9 +330,9 @@ std::string waitingBackup(const RunRecord& r) {
 // The box of a start that finds a run still under way, whose files it leaves as they are.
 dos::Result stillRunning(std::string_view program, std::string_view what) {
     return dos::Result::failed(
-        dos::lines({std::string(program) + " is still running from another launcher (or from one",
-                    "that was stopped): " + std::string(what) + " is left as it is",
-                    "until the emulator has ended."}));
+        dos::lines({std::string(program) + " is still running,",
+                    "started by another launcher or by one that was stopped:",
+                    std::string(what) + " is left as it is until it has ended."}));
 }
 
 // Puts back what an interrupted run with codes left in the cartridge folder; fails when a run
