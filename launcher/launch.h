@@ -30,8 +30,9 @@ Text<120> userOptionFile();
 Text<120> userSpelling(const Text<120>& cfgName);
 // Notes the generated option file just written.
 void notegenerated(std::string_view cfgName, std::string_view backupName);
-// Takes away whatever the run left at the option file's name (under any spelling) and puts the user's file back
-// under its own name; fails, saying for the user where their file is, when it cannot.
+// Takes away whatever the run left at the option file's name (under any spelling) and puts the
+// user's file back under its own name; fails, saying for the user where their file is, when it
+// cannot.
 dos::Result endrun(std::string_view cfgName, std::string_view backupName);
 
 // The guard of mGBA's own cheats file beside the cartridge (cheatsName, a host path taken

@@ -135,8 +135,7 @@ TEST_F(RunZux, AProgramThatCannotStartIsNamedForWhatIsWrongBeforeAnythingIsWritt
     const std::string prompt = "Press any key to continue.";
     const Case cases[] = {
         {"missing", "missing.exe", "missing.exe not found", prompt.c_str()},
-        {"its folder missing", "NOPE\\ZUX-DOS.EXE", "NOPE\\ZUX-DOS.EXE not found",
-         prompt.c_str()},
+        {"its folder missing", "NOPE\\ZUX-DOS.EXE", "NOPE\\ZUX-DOS.EXE not found", prompt.c_str()},
         {"missing from its folder", "EMU\\ZUX-DOS.EXE", "EMU\\ZUX-DOS.EXE not found",
          prompt.c_str()},
         {"not executable", "noexec.exe", "Can't run noexec.exe",
@@ -409,7 +408,7 @@ TEST_F(RunZux, TheUsersFileComesBackUnderItsOwnSpellingAfterARunOrACrash) {
             ::waitpid(pid, &status, 0);
             ASSERT_TRUE(WIFSIGNALED(status));
             EXPECT_TRUE(fs::exists("zux-dos.cfg"));  // the generated file is left
-            waitForRunEnd();  // the emulator ends just after its launcher
+            waitForRunEnd();                         // the emulator ends just after its launcher
             EXPECT_TRUE(recoverOptionFile().ok);
         } else {
             runzux();

@@ -115,11 +115,10 @@ TEST_F(WriteFailure, TheOldFileStaysWholeAndOnlyTheLauncherFileEndsTheProgram) {
     const std::string oldCfg = crlf("zux-dos.exe\n.\\\n*GAME.GB\nthe user's words\n**\n");
     const std::string oldOptions = "-vp 500\r\n";
     using Files = std::vector<std::pair<std::string, std::string>>;
-    const Files untouched = {
-        {"GAME.dat", oldOptions},
-        {"zux-dos.cfg", oldOptions},
-        {"zux-dos.exe", "#!/bin/sh\n"},
-        {"zuxl.cfg", oldCfg}};
+    const Files untouched = {{"GAME.dat", oldOptions},
+                             {"zux-dos.cfg", oldOptions},
+                             {"zux-dos.exe", "#!/bin/sh\n"},
+                             {"zuxl.cfg", oldCfg}};
     // An option file's write gives its reason; the child prints it.
     auto saveGameOptions = [](const char* file) {
         dos::Result saved = savecfg(file, 0);
