@@ -25,6 +25,7 @@
 #include "dos/cp437.h"
 #include "dos/fdio.h"
 #include "dos/files.h"
+#include "dos/lock.h"
 #include "dos/mouse.h"
 
 extern char** environ;
@@ -85,13 +86,16 @@ class SignalsIgnored {
 };
 
 // The child starts with no signal blocked and the default action for every signal we ignore,
-// whatever the console backend has set up for itself.
+// whatever the console backend has set up for itself, but for SIGPIPE: its output comes to a
+// pipe of ours, and a program that outlives us (killed, say) must not die at its next line
+// for that; it is told EPIPE instead.
 void childSignals(posix_spawnattr_t& attr) {
     posix_spawnattr_init(&attr);
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
-    for (int sig : parentIgnores) sigaddset(&defaults, sig);
+    for (int sig : parentIgnores)
+        if (sig != SIGPIPE) sigaddset(&defaults, sig);
     sigaddset(&defaults, SIGXFSZ);  // the console ignores it for its own saves
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
@@ -200,11 +204,18 @@ int waitReading(pid_t pid, int outFd, OutputTail& tail) {
     return status;
 }
 
-// The child keeps only descriptors 0, 1 and 2: whatever else we hold open (the terminal, its
-// pipes, files of the C library) is none of its business.
-void closeTheRest(posix_spawn_file_actions_t& actions) {
+// The child keeps only descriptors 0, 1 and 2 and the locks of the run (kept, ascending):
+// whatever else we hold open (the terminal, its pipes, files of the C library) is none of its
+// business.
+void closeTheRest(posix_spawn_file_actions_t& actions, const std::vector<int>& kept) {
 #if ZUX_HAVE_CLOSEFROM
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    int from = STDERR_FILENO + 1;
+    for (int fd : kept) {
+        // A descriptor that is not open is no error here.
+        for (; from < fd; ++from) posix_spawn_file_actions_addclose(&actions, from);
+        from = fd + 1;
+    }
+    posix_spawn_file_actions_addclosefrom_np(&actions, from);
 #else
     (void)actions;
     rlimit lim{};
@@ -216,6 +227,12 @@ void closeTheRest(posix_spawn_file_actions_t& actions) {
         if (flags >= 0 && !(flags & FD_CLOEXEC)) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
     }
 #endif
+}
+
+// The run's locks go open across the exec of the program just while it is started: they are
+// close-on-exec at all other times, so that no other program we start holds them.
+void closeOnExec(const std::vector<int>& fds, bool close) {
+    for (int fd : fds) ::fcntl(fd, F_SETFD, close ? FD_CLOEXEC : 0);
 }
 
 }  // namespace
@@ -235,6 +252,7 @@ RunFolder::~RunFolder() {
     if (dir_.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
+    dropFromPrograms(lock_);
     ::close(lock_);
 }
 
@@ -252,6 +270,8 @@ Result RunFolder::create() {
     }
     dir_ = name;
     lock_ = fd;
+    // The run's programs hold the folder too: it is not left while DOSBox still has it mounted.
+    keepInPrograms(fd);
     return {};
 }
 
@@ -364,6 +384,22 @@ std::string findProgram(std::string_view program) {
     return {};
 }
 
+Result canStart(std::string_view program, bool underDos) {
+    if (!underDos && !findProgram(program).empty()) return {};
+    // A bare name that is nowhere natively is still reported by what stands here.
+    const std::string path = hostPath(program);
+    struct stat st;
+    if (program.empty() || ::stat(path.c_str(), &st) != 0) {
+        const bool missing = program.empty() || errno == ENOENT || errno == ENOTDIR;
+        return Result::failed(missing ? "not found" : std::strerror(errno));
+    }
+    if (S_ISDIR(st.st_mode)) return Result::failed("it is a folder, not a program");
+    if (!S_ISREG(st.st_mode)) return Result::failed("it is no regular file");
+    if (!underDos) return Result::failed("it is not executable (no x permission)");
+    if (::access(path.c_str(), R_OK) != 0) return Result::failed(std::strerror(errno));
+    return {};
+}
+
 RunResult runProgram(std::string_view program, const std::vector<std::string>& args,
                      std::string_view stdinText, bool withOutput,
                      const std::vector<std::string>& environment) {
@@ -404,7 +440,9 @@ RunResult runProgram(std::string_view program, const std::vector<std::string>& a
         posix_spawn_file_actions_adddup2(&actions, outFds[1], STDERR_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    closeTheRest(actions);
+    // The locks of the run stay held while the program lives, even past our own end.
+    const std::vector<int> locks = keptInPrograms();
+    closeTheRest(actions, locks);
     posix_spawnattr_t attr;
     childSignals(attr);
 
@@ -412,14 +450,15 @@ RunResult runProgram(std::string_view program, const std::vector<std::string>& a
     backend::suspend();
     // While the program runs, a Ctrl-C or Ctrl-Backslash on the terminal is meant for it, not
     // for us (as with system()); a program that never reads its input must not stop us with
-    // SIGPIPE. The child gets the default actions back.
+    // SIGPIPE. The child gets the default actions back (but SIGPIPE, see childSignals).
     SignalsIgnored ignored;
     pid_t pid = -1;
+    closeOnExec(locks, false);
     int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(),
                            environment.empty() ? environ : envp.data());
+    closeOnExec(locks, true);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    ::close(pipeFds[0]);
     if (captured) ::close(outFds[1]);
     if (rc == 0) {
         feed(pipeFds[1], stdinText);

@@ -27,6 +27,12 @@ struct RunResult {
 // Empty when nothing executable is found.
 std::string findProgram(std::string_view program);
 
+// Whether the program of that name can be started, natively (findProgram) or, with underDos,
+// by DOSBox (the DOS name itself, a file DOSBox can read); checked before anything of a run is
+// written. Fails with the reason "not found" when nothing of the name is there, else with
+// why it cannot run, in a few words.
+[[nodiscard]] Result canStart(std::string_view program, bool underDos);
+
 // Runs program with args; stdinText is its standard input, its standard output is discarded
 // (with withOutput it goes where its standard error goes), its standard error goes to a private
 // file whose last line comes back in the result; it inherits no other descriptor. The console

@@ -1,17 +1,56 @@
 #include "dos/lock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
+#include "dos/ascii.h"
 #include "dos/fdio.h"
 #include "dos/files.h"
 
 namespace dos {
+namespace {
+
+std::vector<int> programLocks;
+
+}  // namespace
+
+void keepInPrograms(int fd) {
+    if (fd >= 0 && std::find(programLocks.begin(), programLocks.end(), fd) == programLocks.end())
+        programLocks.push_back(fd);
+}
+
+void dropFromPrograms(int fd) {
+    std::erase(programLocks, fd);
+}
+
+std::vector<int> keptInPrograms() {
+    std::vector<int> fds = programLocks;
+    std::sort(fds.begin(), fds.end());
+    return fds;
+}
+
+std::vector<std::string> caseVariants(std::string_view hostPath) {
+    const std::size_t slash = hostPath.find_last_of('/');
+    const std::string folder(slash == std::string_view::npos ? "." : hostPath.substr(0, slash + 1));
+    const std::string_view name =
+        slash == std::string_view::npos ? hostPath : hostPath.substr(slash + 1);
+    std::vector<std::string> found;
+    DIR* d = ::opendir(folder.c_str());
+    if (d == nullptr) return found;
+    const std::string prefix = slash == std::string_view::npos ? "" : folder;
+    while (const dirent* e = ::readdir(d))
+        if (sameLetters(e->d_name, name)) found.push_back(prefix + e->d_name);
+    ::closedir(d);
+    return found;
+}
 
 FileId fileId(std::string_view dosName) {
     struct stat st;
@@ -131,8 +170,13 @@ bool RunLock::setRecord(std::string_view text) {
     return ::fsync(fd_) == 0;
 }
 
+void RunLock::keepInPrograms() {
+    dos::keepInPrograms(fd_);
+}
+
 void RunLock::release(bool deleteFile) {
     if (fd_ < 0) return;
+    dropFromPrograms(fd_);
     // A lock file that stays is only tidiness lost: the next run takes the lock on it again.
     if (deleteFile) (void)removeFile(path_);
     ::close(fd_);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -33,9 +34,21 @@ std::string absolutePath(std::string_view dosName);
 // Renames the file of a DOS name to a host name taken exactly as it stands (no case matching),
 // never over anything there: a file goes back to the very name it had. False on failure.
 [[nodiscard]] bool renameToExact(std::string_view from, std::string_view hostName);
+// The host paths of the files in the folder of a host path whose names are its name but for
+// case (itself among them when it is there), in directory order.
+std::vector<std::string> caseVariants(std::string_view hostPath);
 // The record in the lock file of that DOS name as it stands, whoever holds the lock; empty
 // when there is none. Its last line may be cut short by a write under way.
 std::string readRecord(std::string_view dosName);
+
+// The locks of a run, which every program started while they are held holds too
+// (runProgram): a flock lock belongs to the open file, which the program keeps open, so a run
+// is over when its program has ended, not when the launcher has (killed, say). The program
+// sees these few files open beside its standard streams; none of them is the user's.
+void keepInPrograms(int fd);
+void dropFromPrograms(int fd);
+// The descriptors of those locks, in ascending order.
+std::vector<int> keptInPrograms();
 
 // An exclusive advisory lock on a file of the given DOS name, created when missing.
 class RunLock {
@@ -53,6 +66,8 @@ class RunLock {
     // Replaces the record and syncs it to the disk. False on failure. A record that only
     // grows is never seen shorter than it was, by a reader or after a kill.
     [[nodiscard]] bool setRecord(std::string_view text);
+    // Makes the lock one of a run's, held by the programs started while it is taken.
+    void keepInPrograms();
     // Releases the lock; with deleteFile, deletes the file first (still holding it).
     void release(bool deleteFile);
 

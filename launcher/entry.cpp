@@ -97,7 +97,8 @@ int zuxlMain(int argc, char** argv) {
     title();
     getcfg();
     buildExePass(argc, argv);
-    recoverOptionFile();
+    // Shown once the main screen is up: a run still under way keeps its files.
+    const dos::Result recovered = recoverOptionFile();
     // The key that leaves the title is taken; keys typed after it wait for the main screen.
     waitinput(false, true);
     int16_t numofgames = getgames(showreading);
@@ -117,6 +118,7 @@ int zuxlMain(int argc, char** argv) {
         PointerShown shown;
         int16_t curpos = updateMenu(0, numofgames, 0, 1);
         checkcfgwritable();
+        if (!recovered) failurebox(recovered);
         mainloop(numofgames, curpos);
     }
     abox("Updating config file");

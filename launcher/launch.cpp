@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cart/cheatfile.h"
+#include "dos/ascii.h"
 #include "dos/command.h"
 #include "dos/console.h"
 #include "dos/cp437.h"
@@ -210,10 +211,23 @@ bool isTheRuns(const Entry& e, const dos::FileId& there, bool backup) {
     return !e.aside.known && backup && dos::isRegular(e.name);
 }
 
+// Once the run writes at the option file's name, whatever stands at another spelling of it is
+// the run's too (the emulator's own spelling of the name, as a DOS program writes it): a run
+// starts only with one file answering to the name. A cheats file's name is exact (strict).
+// False when one of them stays.
+bool clearSpellings(const Entry& e) {
+    if (!e.writing || e.strict) return true;
+    bool cleared = true;
+    for (const std::string& other : dos::caseVariants(e.name))
+        if (other != e.name && !isAside(e, other)) cleared = dos::removeFile(other) && cleared;
+    return cleared;
+}
+
 // The user's file back at its name and the run's file gone. False when something is left
 // where it stands while the user's file still waits in the backup.
 bool settle(const Entry& e) {
     if (e.name.empty()) return true;
+    if (!clearSpellings(e)) return false;
     const dos::FileId there = dos::fileId(e.name);
     if (there.known && isAside(e, e.name)) return true;  // the user's file is home
     const bool backup = heldInBackup(e);
@@ -313,19 +327,31 @@ std::string waitingBackup(const RunRecord& r) {
     return {};
 }
 
-// Puts back what an interrupted run with codes left in the cartridge folder.
-void recoverCheatsFiles() {
+// The box of a start that finds a run still under way, whose files it leaves as they are.
+dos::Result stillRunning(std::string_view program, std::string_view what) {
+    return dos::Result::failed(
+        dos::lines({std::string(program) + " is still running,",
+                    "started by another launcher or by one that was stopped:",
+                    std::string(what) + " is left as it is until it has ended."}));
+}
+
+// Puts back what an interrupted run with codes left in the cartridge folder; fails when a run
+// with codes is still under way.
+dos::Result recoverCheatsFiles() {
     // The folder of any cartridge of the collection, whatever its name.
     const std::string lockFile = cheatsLock(dos::absolutePath(gamefile("?")));
     // The lock is made before a run's first step and goes after its last: a folder without
     // one holds nothing of a run (and a start writes nothing there).
-    if (!dos::exists(lockFile)) return;
+    if (!dos::exists(lockFile)) return {};
     dos::RunLock lock;
-    if (lock.take(lockFile) != dos::RunLock::Take::taken) return;
+    const dos::RunLock::Take took = lock.take(lockFile);
+    if (took == dos::RunLock::Take::held) return stillRunning("mGBA", "its cheats file");
+    if (took != dos::RunLock::Take::taken) return {};
     if (settleCheats(parseRecord(lock.record())))
         lock.release(true);
     else
         keepLeft(lock);
+    return {};
 }
 
 CheatsBegin elsewhere() {
@@ -342,8 +368,8 @@ CheatsBegin refusedCheats(std::string why) {
 
 }  // namespace
 
-void recoverOptionFile() {
-    recoverCheatsFiles();
+dos::Result recoverOptionFile() {
+    dos::Result cheats = recoverCheatsFiles();
     Text<120> optionFile = newname(exeName, "cfg");
     Text<120> backup = newname(exeName, "gfc");
     dos::removeStaleTemps(optionFile);
@@ -351,16 +377,17 @@ void recoverOptionFile() {
     dos::RunLock lock;
     // A run under way is another launcher's: its files are not an interrupted run's.
     dos::RunLock::Take took = lock.take(lockName());
-    if (took == dos::RunLock::Take::held) return;
+    if (took == dos::RunLock::Take::held) return stillRunning(exeName, "its option file");
     if (took != dos::RunLock::Take::taken) {
         // Without a lock there is no record either: a regular backup is still put back.
         (void)settleAll(RunRecord{}, optionFile, backup);
-        return;
+        return cheats;
     }
     if (settleAll(parseRecord(lock.record()), optionFile, backup))
         lock.release(true);
     else
         keepLeft(lock);
+    return cheats;
 }
 
 Text<120> userOptionFile() {
@@ -374,11 +401,25 @@ Text<120> userOptionFile() {
     return cfgName;
 }
 
+Text<120> userSpelling(const Text<120>& cfgName) {
+    const std::string host = dos::hostPath(cfgName);
+    const std::string_view found = std::string_view(host).substr(host.find_last_of('/') + 1);
+    const std::string_view name = cfgName.view();
+    const std::size_t cut = name.find_last_of("\\/:");
+    const std::size_t start = cut == std::string_view::npos ? 0 : cut + 1;
+    if (!dos::sameLetters(name.substr(start), found)) return cfgName;
+    Text<120> spelt(name.substr(0, start));
+    spelt += found;
+    return spelt;
+}
+
 dos::Result beginrun(std::string_view cfgName, std::string_view backupName) {
     optionRun.record = RunRecord{};
     if (optionRun.lock.take(lockName()) == dos::RunLock::Take::held)
         return dos::Result::failed(
             "ZUX-DOS is running from another launcher: wait until it has ended.");
+    // The emulator holds the lock with us, and past us: the run is over when the emulator is.
+    optionRun.lock.keepInPrograms();
     // A run starts from the files at rest: what an earlier run could not put back then is put
     // back first.
     if (!settleAll(parseRecord(optionRun.lock.record()), cfgName, backupName)) {
@@ -452,6 +493,7 @@ CheatsBegin begincheats(std::string_view cheatsName) {
             "mGBA is running with codes from another launcher: wait until it has ended.");
     // A folder that takes no lock of ours takes no cheats file either.
     if (took != dos::RunLock::Take::taken) return {};
+    g.lock.keepInPrograms();
     if (RunRecord earlier = parseRecord(g.lock.record()); !settleCheats(earlier)) {
         keepLeft(g.lock);
         const std::string why = "An earlier run's cheats files could not be put back in order.";

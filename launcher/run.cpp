@@ -12,6 +12,8 @@
 
 #include "dos/command.h"
 #include "dos/console.h"
+#include "dos/cp437.h"
+#include "dos/dosbox.h"
 #include "dos/files.h"
 #include "dos/lock.h"
 #include "launcher/dosroad.h"
@@ -39,11 +41,21 @@ std::vector<std::string> emulatorArgs() {
     return args;
 }
 
-// A run that never started must not look like one that did.
-dos::Result cantRun() {
+// A run that never started must not look like one that did: it says why.
+dos::Result cantRun(std::string_view why) {
     Text<120> message = "Can't run ";
     message += exeName;
-    return dos::Result::failed(message.str());
+    if (why.empty()) return dos::Result::failed(message.str());
+    return dos::Result::failed(dos::lines({message, dos::utf8ToCp437(why)}));
+}
+
+// The emulator is there and can start, or the box says what is wrong with it, before any file
+// of the run is written: a folder or a program missing is no failure to write an option file.
+dos::Result startable(bool dosProgram) {
+    const dos::Result can = dos::canStart(exeName, dosProgram);
+    if (can) return {};
+    if (can.reason == "not found") return dos::Result::failed(exeName.str() + " not found");
+    return cantRun(can.reason);
 }
 
 // A run that ended badly: how it ended and the last thing it said, before the screen is
@@ -65,7 +77,7 @@ dos::RunResult runEmulator(const std::vector<std::string>& args, bool withOutput
 // What the emulator's run came to, noted only once the files of the run are put back.
 void report(const dos::RunResult& result, RunReport& run) {
     if (!result.started)
-        run.failures.push_back(cantRun());
+        run.failures.push_back(cantRun(result.error));
     else if (result.failed())
         run.failures.push_back(failedRun(result));
 }
@@ -74,7 +86,10 @@ void report(const dos::RunResult& result, RunReport& run) {
 // option file is back under its name whatever happens, and a generated file that could not be
 // written stops the run.
 void runWithOptionFile(bool dosProgram, RunStatus status, RunReport& run) {
-    const Text<120> cfgName = newname(exeName, "cfg");
+    // DOS finds its option file under any spelling and writes it back under the one it found:
+    // the generated file takes the user's. A native program reads the name it has.
+    const Text<120> cfgName =
+        dosProgram ? userSpelling(newname(exeName, "cfg")) : newname(exeName, "cfg");
     const Text<120> backupName = newname(exeName, "gfc");
 
     if (dos::Result begun = beginrun(cfgName, backupName); !begun) {
@@ -216,6 +231,11 @@ RunReport rungame(RunStatus status) {
     // The emulator's road; a run that cannot be is refused before any file moves.
     const Road& road = roadfor(exeName);
     if (dos::Result possible = road.runnable(); !possible) {
+        run.refused = true;
+        run.failures.push_back(possible);
+        return run;
+    }
+    if (dos::Result possible = startable(dos::isDosProgram(exeName)); !possible) {
         run.refused = true;
         run.failures.push_back(possible);
         return run;

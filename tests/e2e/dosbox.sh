@@ -121,8 +121,7 @@ cmp -s "$dir/EMU/RECORDER.CFG" <(printf -- '-vp 500\r\n') || fail "the user's op
 keys Space
 wait_for "Zuxwell Carts (*.GB)"
 leave
-# A program DOS does not find (a .COM named in zuxl.cfg that is not there) leaves DOSBox's shell
-# saying so to NUL; the box says it instead.
+# A program that is not there (a .COM named in zuxl.cfg) is named before DOSBox is started.
 case="DOS finds no program"
 printf 'EMU\\NONE.COM\r\nCARTS\\\r\n**\r\n' >"$dir/zuxl.cfg"
 session "$dir" "env HOME='$work/home' TMPDIR='$work/tmp' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '$ZUXL'"
@@ -132,8 +131,7 @@ wait_for "[CR] = GG Code Menu"
 keys Enter
 wait_for "Game Genie"
 keys Enter
-wait_for "Can't run EMU\NONE.COM"
-wait_for "DOS finds no EMU\NONE.COM"
+wait_for "EMU\NONE.COM not found"
 keys Space
 wait_for "Zuxwell Carts (*.GB)"
 leave

@@ -4,7 +4,7 @@
 # and bytes that are not UTF-8 are listed (those bytes shown as "?"), and reach a stand-in
 # emulator as one literal argument each; a name with a line feed or a character DOS forbids in
 # a name (";", a blank) is not listed. An emulator name with
-# shell syntax is only looked up as a program: not found, it gets the "Can't run" box, and
+# shell syntax is only looked up as a program: not found, it gets the "not found" box, and
 # nothing of it is ever run.
 set -euo pipefail
 : "${ZUXL:?ZUXL names the zuxl binary}"
@@ -75,7 +75,7 @@ grep -q $'^NL' "$work/zuxl.cfg" && fail "the launcher file got a line of the lin
 printf 'zux;id>x.exe\r\n.\\\r\n**\r\n' >"$work/zuxl.cfg"
 start
 run_selected
-wait_for "Can't run zux;id>x.exe"
+wait_for "zux;id>x.exe not found"
 keys Space
 wait_for "Zuxwell Carts (*.GB)"
 leave

@@ -70,6 +70,10 @@ run_game() {
     keys "$@" Enter
 }
 
+# True when no process holds the lock file: the run's emulator, which holds it as long as it
+# lives, has ended.
+lock_free() { flock -n -E 9 "$1" true; }
+
 # The folder's names, a line each, links with their targets.
 names() { (cd "$1" && find . -mindepth 1 -printf '%P%l\n' | sort | tr '\n' ' '); }
 
@@ -131,6 +135,10 @@ cmp -s "$shared/zux-dos.cfg" <(printf -- '-vp 100\r\n-c0 red\r\n') || fail "gene
 case="second launcher during the run"
 start "$root/b" "$drive"
 wait_for "[V]per  500 "
+# The run is another launcher's, and its files are left as they are.
+wait_for "D:\zux-dos.exe is still running,"
+keys Space
+wait_for "Zuxwell Carts (*.GB)"
 run_game
 wait_for "ZUX-DOS is running from another launcher"
 keys Space
@@ -143,6 +151,7 @@ kill -KILL "$killed"
 wait_gone "$killed" 2 zuxl
 touch "$rec/release"
 wait_file "$rec/ended" "the emulator did not end"
+poll "the emulator's end" lock_free "$shared/zux-dos.lck"
 start "$root/a" "$drive"
 [ "$(names "$shared")" = "store store/real.cfg zux-dos.cfgstore/real.cfg zux-dos.exe " ] ||
     fail "the emulator's folder holds $(names "$shared")"
@@ -176,6 +185,7 @@ cmp -s "$rec/cheats" <(printf '# Lives\nABC-DEF\n# Mine\r\n01FF00C0') ||
 kill -KILL "$pid"
 wait_gone "$pid" 2 zuxl
 touch "$rec/release-mgba"
+poll "mgba's end" lock_free "$m/zuxl-mgba.lck"
 [ "$(names "$m")" = "GAME1.GB GAME1.cheats GAME1.cheats.zuxl zuxl-mgba.lck zuxl.cfg zuxl.lck " ] ||
     fail "the killed run left $(names "$m")"
 start "$m" "$env"

@@ -213,11 +213,11 @@ TEST_F(DosRoad, AQuoteInTheLaunchersFolderIsRefusedBeforeAnythingMoves) {
 }
 
 TEST_F(DosRoad, ANativeProgramIsGivenDeviceNamesAndDotDotAsTheyAre) {
-    // Only DOS takes them otherwise: the run is tried, and fails as no such program can start.
+    // Only DOS takes them otherwise: what stops the run is that no such program is there.
     exeName = "EMU\\NATIVE";
     gamePath = "..\\CON\\";
     current->gameName = "NUL.GB";
-    expectBox("Can't run EMU\\NATIVE", "Press any key to continue.");
+    expectBox("EMU\\NATIVE not found", "Press any key to continue.");
 }
 
 TEST_F(DosRoad, AnUnmappedDriveIsRefusedForANativeProgramToo) {

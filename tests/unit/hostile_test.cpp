@@ -176,7 +176,7 @@ TEST_F(Hostile, AnEmulatorNameWithShellSyntaxIsOnlyEverAProgramName) {
         } else {
             // The script ends while the message waits for its key.
             EXPECT_THROW(runzux(), dos::virt::ScriptExhausted);
-            const std::string message = "Can't run " + c.exe;
+            const std::string message = c.exe + " not found";
             EXPECT_EQ(dos::virt::text(9, 9, static_cast<int>(message.size())), message);
             EXPECT_EQ(dos::virt::suspends(), 0);
         }

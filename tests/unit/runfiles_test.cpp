@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dos/files.h"
+#include "dos/lock.h"
 #include "dos/virtual.h"
 #include "launcher/genie.h"
 #include "launcher/launch.h"
@@ -149,6 +150,9 @@ TEST_F(RunFiles, WhateverTheEmulatorLeavesAtTheNameGoesAndTheUsersFileComesBack)
          "printf -- '-vp 9\\r\\n' > new.tmp && mv new.tmp zux-dos.cfg\n"},
         {"deletes it", "rm zux-dos.cfg\n"},
         {"puts a link in its place", "rm zux-dos.cfg && ln -s elsewhere zux-dos.cfg\n"},
+        // As a DOS program writes it, by the name it was given: every spelling is the run's.
+        {"writes it under the user's spelling", "printf -- '-vp 9\\r\\n' > ZUX-DOS.CFG\n"},
+        {"writes it under a spelling of its own", "printf -- '-vp 9\\r\\n' > Zux-Dos.Cfg\n"},
     };
     for (const Emulator& emu : emulators)
         for (UserFile kind : {UserFile::none, UserFile::regular, UserFile::link}) {
@@ -161,7 +165,22 @@ TEST_F(RunFiles, WhateverTheEmulatorLeavesAtTheNameGoesAndTheUsersFileComesBack)
             EXPECT_EQ(readFile("rec/seen.cfg"), "-vp 100\r\n-cheat ABC-DEF\r\n");
             EXPECT_EQ(readFile("rec/kind"), "<none>");
             EXPECT_EQ(folderState(), atRest(kind));
+            // Nothing is left in the way of the next run either.
+            fs::remove("rec/seen.cfg");
+            runzux();
+            EXPECT_EQ(readFile("rec/seen.cfg"), "-vp 100\r\n-cheat ABC-DEF\r\n");
+            EXPECT_EQ(folderState(), atRest(kind));
         }
+}
+
+// Waits until no process holds the run's lock: the emulator has ended.
+void waitForRunEnd() {
+    for (int tries = 0; tries < 500; ++tries) {
+        RunLock probe;
+        if (probe.take("zux-dos.lck") != RunLock::Take::held) return;
+        ::usleep(10000);
+    }
+    FAIL() << "the run's lock is still held";
 }
 
 // Where the child launcher is stopped, as a kill -9 stops it: no destructor runs.
@@ -215,7 +234,7 @@ TEST_F(RunFiles, AStartAfterAKillAtAnyStepPutsTheUsersFileBackAndReadsItsDefault
             clean();
             makeUserFile(kind);
             ASSERT_EQ(inChild([&] { runUntil(c.stop); }), 0);
-            recoverOptionFile();
+            EXPECT_TRUE(recoverOptionFile().ok);
             EXPECT_EQ(folderState(), atRest(kind));
             filldefault(defaultsOnly);
             EXPECT_EQ(cfgdef.vperiod.str(), kind == UserFile::none ? "10000" : "500");
@@ -253,7 +272,7 @@ TEST_F(RunFiles, WhileAnotherLaunchersRunHasTheFileAsideItsDefaultsComeFromTheUs
         ::setenv("ZUXL_DRIVE_E", fs::current_path().c_str(), 1);
         fs::current_path("other");
         exeName = "E:\\zux-dos.exe";
-        recoverOptionFile();
+        EXPECT_FALSE(recoverOptionFile().ok);
         filldefault(defaultsOnly);
         fs::current_path("..");
         ::unsetenv("ZUXL_DRIVE_E");
@@ -292,7 +311,7 @@ TEST_F(RunFiles, ALinkAtTheBackupsNameThatNoRunPutThereIsNeverTakenForTheUsersFi
         fs::remove("zux-dos.gfc");
         writeFile("store/notes.txt", "mine\n");
         fs::create_symlink("store/notes.txt", "zux-dos.gfc");
-        recoverOptionFile();
+        EXPECT_TRUE(recoverOptionFile().ok);
         EXPECT_EQ(folderState(),
                   "store/\nstore/notes.txt: mine\\n\nzux-dos.gfc -> store/notes.txt\n");
     }
@@ -307,7 +326,7 @@ TEST_F(RunFiles, ALinkAtTheBackupsNameThatNoRunPutThereIsNeverTakenForTheUsersFi
                                  std::to_string(link.st_ino) + "\t1\t" +
                                  dos::absolutePath("zux-dos.gfc") + "\t" +
                                  dos::absolutePath("zux-dos.cfg") + "\n");
-    recoverOptionFile();
+    EXPECT_TRUE(recoverOptionFile().ok);
     EXPECT_EQ(folderState(), "store/\nstore/notes.txt: mine\\n\nzux-dos.gfc -> store/notes.txt\n");
 }
 
@@ -473,6 +492,42 @@ std::string boxWords() {
     return words;
 }
 
+// A run is over when its emulator is: an emulator that outlives its launcher's kill -9 still
+// holds the run, so a new launcher leaves its files alone, saying so, until the emulator has
+// ended; what it wrote last, under the user's spelling, is the run's.
+TEST_F(RunFiles, AnEmulatorThatOutlivesItsKilledLauncherHoldsTheRunUntilItEnds) {
+    const std::string ownEnd =
+        "kill -9 $PPID\n"
+        "i=0; while [ ! -e rec/go ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i + 1)); done\n"
+        "printf -- '-vp 9\\r\\n' > ZUX-DOS.CFG\n";
+    for (UserFile kind : {UserFile::none, UserFile::regular, UserFile::link}) {
+        SCOPED_TRACE(userFileName(kind));
+        clean();
+        makeUserFile(kind);
+        setEmulator(ownEnd);
+        EXPECT_EQ(inChild([] { runzux(); }), -1);  // killed
+        const std::string during = folderState();
+
+        const dos::Result start = recoverOptionFile();
+        EXPECT_FALSE(start.ok);
+        EXPECT_EQ(start.reason,
+                  "zux-dos.exe is still running,\n"
+                  "started by another launcher or by one that was stopped:\n"
+                  "its option file is left as it is until it has ended.");
+        EXPECT_EQ(folderState(), during);
+        filldefault(defaultsOnly);  // from the user's file, wherever the run has it
+        EXPECT_EQ(cfgdef.vperiod.str(), kind == UserFile::none ? "10000" : "500");
+        EXPECT_THROW(runzux(), virt::ScriptExhausted);
+        EXPECT_EQ(boxWords(), "ZUX-DOS is running from another launcher: wait until it has ended.");
+        EXPECT_EQ(folderState(), during);
+
+        writeFile("rec/go", "");
+        waitForRunEnd();
+        EXPECT_TRUE(recoverOptionFile().ok);
+        EXPECT_EQ(folderState(), atRest(kind));
+    }
+}
+
 // Runs body where the folder takes no new file: as nobody in a child when the test runs as
 // root (whom no mode keeps out), else with the folder's write right taken away.
 void inReadOnlyFolder(const std::function<void()>& body) {
@@ -590,7 +645,7 @@ TEST_F(MgbaCheatsFile, AStartAfterAKillAtAnyStepPutsTheUsersFileBack) {
             makeUserCheats(kind);
             ASSERT_EQ(inChild([&] { runCheatsUntil(c.stop); }), 0);
             EXPECT_NE(folderState(), cheatsAtRest(kind));
-            recoverOptionFile();
+            EXPECT_TRUE(recoverOptionFile().ok);
             EXPECT_EQ(folderState(), cheatsAtRest(kind));
         }
 }
@@ -616,7 +671,7 @@ TEST_F(MgbaCheatsFile, AnotherLaunchersRunWithCodesFromTheFolderIsWaitedFor) {
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     const std::string during = folderState();
 
-    recoverOptionFile();
+    EXPECT_FALSE(recoverOptionFile().ok);
     EXPECT_THROW(runzux(), virt::ScriptExhausted);
     EXPECT_EQ(boxWords(),
               "mGBA is running with codes from another launcher: wait until it has ended.");

@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/console.h"
+#include "dos/files.h"
 #include "dos/lock.h"
 #include "dos/virtual.h"
 #include "launcher/genie.h"
@@ -129,29 +133,49 @@ TEST_F(RunZux, AfterTheRunTheBackgroundMainFrameAndSubmenuFrameAreRedrawn) {
     EXPECT_TRUE(screentest::parked());
 }
 
-TEST_F(RunZux, AProgramThatCannotStartIsReportedAndTheUsersFileStillComesBack) {
+// What is wrong with the emulator is said before any file of the run is written: a folder that
+// is not there is no failure to write an option file into it.
+TEST_F(RunZux, AProgramThatCannotStartIsNamedForWhatIsWrongBeforeAnythingIsWritten) {
     struct Case {
         const char* name;
         const char* program;
+        const char* first;
+        const char* second;  // the line after the first, up to the key prompt
     };
     writeFile("noexec.exe", fakeEmulator);
     ::chmod("noexec.exe", 0644);
-    for (const Case& c : {Case{"missing", "missing.exe"}, Case{"not executable", "noexec.exe"}}) {
+    fs::create_directories("EMU/FOLDER.EXE");
+    const std::string prompt = "Press any key to continue.";
+    const Case cases[] = {
+        {"missing", "missing.exe", "missing.exe not found", prompt.c_str()},
+        {"its folder missing", "NOPE\\ZUX-DOS.EXE", "NOPE\\ZUX-DOS.EXE not found", prompt.c_str()},
+        {"missing from its folder", "EMU\\ZUX-DOS.EXE", "EMU\\ZUX-DOS.EXE not found",
+         prompt.c_str()},
+        {"not executable", "noexec.exe", "Can't run noexec.exe",
+         "it is not executable (no x permission)"},
+        {"a folder", "EMU\\FOLDER.EXE", "Can't run EMU\\FOLDER.EXE",
+         "it is a folder, not a program"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exeName = c.program;
-        const std::string optionFile = newname(c.program, "cfg").str();
-        writeFile(optionFile, "-vp 500\r\n");
+        const bool folderThere = std::string_view(c.program).find("NOPE") == std::string_view::npos;
+        const std::string optionFile = dos::hostPath(newname(c.program, "cfg"));
+        if (folderThere) writeFile(optionFile, "-vp 500\r\n");
 
         // The script ends while the message waits for its key.
         EXPECT_THROW(runzux(), virt::ScriptExhausted);
-        const std::string message = std::string("Can't run ") + c.program;
-        EXPECT_EQ(virt::text(9, 9, static_cast<int>(message.size())), message);
+        EXPECT_EQ(virt::text(9, 9, static_cast<int>(std::strlen(c.first))), c.first);
+        EXPECT_EQ(virt::text(9, 10, static_cast<int>(std::strlen(c.second))), c.second);
+        EXPECT_EQ(virt::suspends(), 0);  // the screen never left for a run
 
         virt::keys("k");
         runzux();
         EXPECT_EQ(virt::pending(), 0);
-        EXPECT_EQ(readFile(optionFile), "-vp 500\r\n");
-        EXPECT_EQ(readFile(newname(c.program, "gfc").str()), "<none>");
+        EXPECT_EQ(readFile(optionFile), folderThere ? "-vp 500\r\n" : "<none>");
+        EXPECT_EQ(readFile(dos::hostPath(newname(c.program, "gfc"))), "<none>");
+        EXPECT_FALSE(fs::exists("NOPE"));
+        EXPECT_FALSE(fs::exists(dos::hostPath(newname(c.program, "lck"))));
         EXPECT_EQ(readFile("args.txt"), "<none>");
     }
 }
@@ -228,20 +252,34 @@ TEST_F(RunZux, AFailedRunShowsHowItEndedAndTheLastLineOfItsStandardError) {
     }
 }
 
-TEST_F(RunZux, TheEmulatorInheritsOnlyItsStandardStreams) {
+// Beside its three standard streams the emulator holds only the run's lock, which keeps the run
+// going for as long as the emulator does.
+TEST_F(RunZux, TheEmulatorInheritsItsStandardStreamsAndTheRunsLockAlone) {
     // Descriptors of ours that would survive an exec: a file and both ends of a pipe.
-    int file = ::open("/dev/null", O_RDONLY);
+    writeFile("mine.txt", "");
+    int file = ::open("mine.txt", O_RDONLY);
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
-    std::string script = "#!/bin/sh\nfor fd in";
-    for (int fd : {file, pipeFds[0], pipeFds[1]}) script += " " + std::to_string(fd);
-    script +=
-        "; do [ -e /proc/$$/fd/$fd ] && echo $fd; done > open.txt\n"
-        "for fd in 0 1 2; do [ -e /proc/$$/fd/$fd ] || echo $fd; done > closed.txt\n";
-    writeFile("zux-dos.exe", script);
+    // The shell's descriptors, seen from a program it starts in the background (which
+    // redirects its output itself); the shell's own descriptor of its script is left out below.
+    writeFile("zux-dos.exe", "#!/bin/sh\nls -l /proc/$$/fd > fds.txt &\nwait\n");
     runzux();
-    EXPECT_EQ(readFile("open.txt"), "");
-    EXPECT_EQ(readFile("closed.txt"), "");
+    const std::string fds = readFile("fds.txt");
+    std::string others;
+    bool streams[3] = {false, false, false};
+    for (std::size_t at = 0, end; (end = fds.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = fds.substr(at, end - at);
+        const std::size_t arrow = line.find(" -> ");
+        if (arrow == std::string::npos) continue;  // the total
+        const int fd = std::atoi(line.c_str() + line.rfind(' ', arrow - 1) + 1);
+        const std::string what = line.substr(arrow + 4);
+        if (fd >= 0 && fd <= 2)
+            streams[fd] = true;
+        else if (!what.ends_with("/zux-dos.exe"))
+            others += what + "\n";
+    }
+    EXPECT_TRUE(streams[0] && streams[1] && streams[2]) << fds;
+    EXPECT_EQ(others, fs::absolute("zux-dos.lck").string() + "\n") << fds;
     ::close(file);
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
@@ -285,6 +323,16 @@ TEST_F(RunZux, MgbaGetsTheCodesAndOptionsInItsOwnFormsAndNothingIsWrittenBesideI
     EXPECT_EQ(readFile("cheats.txt"), "<none>");
 }
 
+// Waits until no emulator started by a launcher of the folder holds the run's lock any more.
+void waitForRunEnd() {
+    for (int tries = 0; tries < 500; ++tries) {
+        dos::RunLock probe;
+        if (probe.take("zux-dos.lck") != dos::RunLock::Take::held) return;
+        ::usleep(10000);
+    }
+    FAIL() << "the run's lock is still held";
+}
+
 // The user's option file is never lost to a run: not to a second launcher, not to a name in the
 // backup's way, not to a run cut short; and it comes back under its own spelling.
 TEST_F(RunZux, AnotherLaunchersRunIsLeftAlone) {
@@ -293,7 +341,7 @@ TEST_F(RunZux, AnotherLaunchersRunIsLeftAlone) {
     dos::RunLock other;
     ASSERT_EQ(other.take("zux-dos.lck"), dos::RunLock::Take::taken);
 
-    recoverOptionFile();
+    EXPECT_FALSE(recoverOptionFile().ok);
     EXPECT_EQ(readFile("zux-dos.cfg"), "-cheat generated\r\n");
     EXPECT_EQ(readFile("zux-dos.gfc"), "-vp 500\r\n");
 
@@ -305,7 +353,7 @@ TEST_F(RunZux, AnotherLaunchersRunIsLeftAlone) {
 
     // Once that run has ended, the start's recovery is free to work.
     other.release(true);
-    recoverOptionFile();
+    EXPECT_TRUE(recoverOptionFile().ok);
     EXPECT_EQ(readFile("zux-dos.cfg"), "-vp 500\r\n");
     EXPECT_EQ(readFile("zux-dos.gfc"), "<none>");
 }
@@ -324,7 +372,7 @@ TEST_F(RunZux, ANameInTheBackupsWayStopsTheRunAndTheStartsRecovery) {
         fs::remove_all("zux-dos.gfc");
         writeFile("zux-dos.cfg", "-vp 500\r\n");
         c.make();
-        recoverOptionFile();
+        EXPECT_TRUE(recoverOptionFile().ok);
         EXPECT_EQ(readFile("zux-dos.cfg"), "-vp 500\r\n");
 
         virt::keys("k");
@@ -373,7 +421,8 @@ TEST_F(RunZux, TheUsersFileComesBackUnderItsOwnSpellingAfterARunOrACrash) {
             ::waitpid(pid, &status, 0);
             ASSERT_TRUE(WIFSIGNALED(status));
             EXPECT_TRUE(fs::exists("zux-dos.cfg"));  // the generated file is left
-            recoverOptionFile();
+            waitForRunEnd();                         // the emulator ends just after its launcher
+            EXPECT_TRUE(recoverOptionFile().ok);
         } else {
             runzux();
         }

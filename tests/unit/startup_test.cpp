@@ -48,7 +48,7 @@ TEST_F(Startup, BackupOfAnInterruptedRunIsPutBack) {
         fs::create_directory("EMU");
         if (c.backup != "<none>") writeFile("EMU/ZUX-DOS.gfc", c.backup);
         if (c.optionFile != "<none>") writeFile("EMU/zux-dos.cfg", c.optionFile);
-        recoverOptionFile();
+        EXPECT_TRUE(recoverOptionFile().ok);
         EXPECT_EQ(readFile(dos::hostPath("EMU\\ZUX-DOS.cfg")), c.optionFileAfter)
             << c.backup << " / " << c.optionFile;
         EXPECT_EQ(readFile("EMU/ZUX-DOS.gfc"), "<none>");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,8 +115,10 @@ TEST_F(WriteFailure, TheOldFileStaysWholeAndOnlyTheLauncherFileEndsTheProgram) {
     const std::string oldCfg = crlf("zux-dos.exe\n.\\\n*GAME.GB\nthe user's words\n**\n");
     const std::string oldOptions = "-vp 500\r\n";
     using Files = std::vector<std::pair<std::string, std::string>>;
-    const Files untouched = {
-        {"GAME.dat", oldOptions}, {"zux-dos.cfg", oldOptions}, {"zuxl.cfg", oldCfg}};
+    const Files untouched = {{"GAME.dat", oldOptions},
+                             {"zux-dos.cfg", oldOptions},
+                             {"zux-dos.exe", "#!/bin/sh\n"},
+                             {"zuxl.cfg", oldCfg}};
     // An option file's write gives its reason; the child prints it.
     auto saveGameOptions = [](const char* file) {
         dos::Result saved = savecfg(file, 0);
@@ -157,6 +160,7 @@ TEST_F(WriteFailure, TheOldFileStaysWholeAndOnlyTheLauncherFileEndsTheProgram) {
         SCOPED_TRACE(c.name);
         for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
         for (const auto& [file, bytes] : untouched) writeFile(file, bytes);
+        ::chmod("zux-dos.exe", 0755);
 
         Ending e = inChild(c.limit, [&] {
             dos::virt::reset(false);
