@@ -60,11 +60,10 @@ dos::Result findgame(const CfgFolder& folder, std::string_view name, bool cartri
     if (!meant.empty())
         return dos::Result::failed("no game " + std::string(name) + " (letter case counts, as in " +
                                    "zuxl.cfg's sections): did you mean " + meant + "?");
-    // A section alone is not enough where codes are to be added: zuxl drops the section of a
-    // cartridge it does not find at its next exit.
+    // A section alone is not enough where codes are to be checked against their cartridge.
     if (cartridge && contains(folder.sections, name))
         return dos::Result::failed("no cartridge " + std::string(name) + " in " + where +
-                                   ": zuxl would drop its section");
+                                   ": its section is kept as it is");
     return dos::Result::failed("no game " + std::string(name) + " in zuxl.cfg or in " + where);
 }
 
@@ -76,24 +75,52 @@ cart::GameTexts gametexts(const CfgFolder& folder, std::string_view name) {
     return game;
 }
 
-std::string cfgtextwith(const CfgFolder& folder, const cart::GameTexts& game) {
-    std::vector<std::string> names = folder.sections;
-    if (!contains(names, game.gameName.view())) {
-        names.push_back(game.gameName.str());
+namespace {
+
+bool holds(const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The launcher's rewrite: the sections of the games whose cartridge is there in name order, as
+// the launcher writes a game's (game, when given, in place of its own), then every other
+// section byte for byte in the file's order, but for those of the dropped names.
+std::string cfgtext(const CfgFolder& folder, const cart::GameTexts* game,
+                    const std::vector<std::string>& dropped) {
+    std::vector<std::string> names;
+    for (const std::string& name : folder.sections)
+        if (contains(folder.cartridges, name)) names.push_back(name);
+    if (game != nullptr && !contains(names, game->gameName.view())) {
+        names.push_back(game->gameName.str());
         std::sort(names.begin(), names.end());
     }
     std::string text = cart::headtext(folder.head.exeName, folder.head.gamePath);
-    for (const std::string& name : names) {
-        if (name == game.gameName.view())
-            text += cart::sectiontext(game);
-        else if (name.size() > static_cast<std::size_t>(cart::nameWidth))
-            // No cartridge's record holds such a name: its section goes back as it was read.
-            text += cart::sectionpieces(folder.cfg, name);
-        else
-            text += cart::sectiontext(gametexts(folder, name));
-    }
-    text += cart::endtext;
-    return text;
+    for (const std::string& name : names)
+        text += game != nullptr && name == game->gameName.view()
+                    ? cart::sectiontext(*game)
+                    : cart::sectiontext(gametexts(folder, name));
+    std::string kept;
+    for (const cart::SectionBytes& section : cart::sectionbytes(folder.cfg))
+        if (!contains(folder.cartridges, section.name) && !holds(dropped, section.name))
+            cart::appendsection(kept, section.bytes);
+    return cart::cfgbytes(text, kept);
+}
+
+}  // namespace
+
+std::vector<std::string> absentsections(const CfgFolder& folder) {
+    std::vector<std::string> names;
+    for (const cart::SectionBytes& section : cart::sectionbytes(folder.cfg))
+        if (!contains(folder.cartridges, section.name) && !holds(names, section.name))
+            names.emplace_back(section.name);
+    return names;
+}
+
+std::string cfgtextwith(const CfgFolder& folder, const cart::GameTexts& game) {
+    return cfgtext(folder, &game, {});
+}
+
+std::string cfgtextwithout(const CfgFolder& folder, const std::vector<std::string>& dropped) {
+    return cfgtext(folder, nullptr, dropped);
 }
 
 bool keptasis(const CfgFolder& folder) {

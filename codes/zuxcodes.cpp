@@ -13,6 +13,7 @@
 #include "cart/codes.h"
 #include "cart/launcherfile.h"
 #include "cart/notes.h"
+#include "codes/absent.h"
 #include "codes/cfgfolder.h"
 #include "dos/cp437.h"
 #include "dos/lock.h"
@@ -23,6 +24,7 @@ const char* const usage =
     "Usage: zuxcodes check [CART...]\n"
     "       zuxcodes import [--dry-run] FILE CART\n"
     "       zuxcodes export CART [--cht | --cheats]\n"
+    "       zuxcodes absent [--remove [--dry-run]] [CART...]\n"
     "Works on the Game Genie codes that zuxl keeps in zuxl.cfg of the current folder. CART is\n"
     "a cartridge name as zuxl.cfg's sections have it (TETRIS.GB; letter case counts).\n"
     "\n"
@@ -30,18 +32,22 @@ const char* const usage =
     "             whose cartridge is in the cartridge folder) against its cartridge\n"
     "  import     adds the cheats of a libretro .cht or mGBA .cheats FILE to CART's codes\n"
     "  export     writes CART's codes to standard output as a .cht or .cheats file\n"
-    "  --dry-run  import: print what would be added and change nothing\n"
+    "  absent     lists the sections (of the games named, or all) whose cartridge is not in\n"
+    "             the cartridge folder, which zuxl keeps as they are\n"
+    "  --remove   absent: removes those sections from zuxl.cfg\n"
+    "  --dry-run  import, absent --remove: print what would change and change nothing\n"
     "  --cht      export: RetroArch's .cht\n"
     "  --cheats   export: mGBA's .cheats (default: the one for zuxl.cfg's emulator)\n"
     "  --help     print this text\n"
     "  --version  print the version\n";
 
-enum class Command { none, check, import, exportCodes };
+enum class Command { none, check, import, exportCodes, absent };
 
 struct Request {
     Command command = Command::none;
     std::vector<std::string> operands;
     bool dryRun = false;
+    bool remove = false;
     cart::CheatFormat format = cart::CheatFormat::none;
 };
 
@@ -287,6 +293,7 @@ Command commandNamed(std::string_view word) {
     if (word == "check") return Command::check;
     if (word == "import") return Command::import;
     if (word == "export") return Command::exportCodes;
+    if (word == "absent") return Command::absent;
     return Command::none;
 }
 
@@ -308,6 +315,8 @@ int parse(int argc, char** argv, Request& req, bool& done) {
             return 0;
         } else if (options && arg == "--dry-run") {
             req.dryRun = true;
+        } else if (options && arg == "--remove") {
+            req.remove = true;
         } else if (options && arg == "--cht") {
             cht = true;
         } else if (options && arg == "--cheats") {
@@ -322,8 +331,10 @@ int parse(int argc, char** argv, Request& req, bool& done) {
         }
     }
     if (req.command == Command::none) return usageError("a command is needed");
-    if (req.dryRun && req.command != Command::import)
-        return usageError("--dry-run goes with import only");
+    if (req.remove && req.command != Command::absent)
+        return usageError("--remove goes with absent only");
+    if (req.dryRun && req.command != Command::import && !req.remove)
+        return usageError("--dry-run goes with import and absent --remove only");
     if ((cht || cheats) && req.command != Command::exportCodes)
         return usageError("--cht and --cheats go with export only");
     if (cht && cheats) return usageError("--cht or --cheats, not both");
@@ -344,6 +355,8 @@ int run(int argc, char** argv) {
     if (int status = parse(argc, argv, req, done); status != 0 || done) return status;
     // The import takes the folder's lock before it reads what it will write back.
     if (req.command == Command::import) return importFile(req);
+    if (req.command == Command::absent)
+        return absentCommand(req.operands, req.remove, req.dryRun);
     CfgFolder folder;
     if (dos::Result read = readfolder(folder); !read) {
         problem(read.reason);

@@ -4,6 +4,7 @@
 // meanwhile.
 #include "launcher/cfgfile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -13,17 +14,20 @@
 #include <vector>
 
 #include "cart/launcherfile.h"
+#include "dos/cp437.h"
 #include "dos/files.h"
 #include "dos/lock.h"
+#include "dos/statefolder.h"
 #include "launcher/fatal.h"
 #include "launcher/strings.h"
 #include "launcher/zuxl.h"
 
 namespace {
 
-// What the directory scan found out for savediz: the sections of cartridges that were found
-// but not listed, as read (pieces, each with its line feed), whether the file must be kept as
-// it is, and a hash of what savediz would have written right after the scan.
+// What the directory scan found out for savediz: the sections of no listed game (of a
+// cartridge that is not there, on a drive not mounted, renamed, or beyond the list's count),
+// byte for byte as the file holds them, whether the file must be kept as it is, and a hash of
+// what savediz would have written right after the scan.
 struct SavePlan {
     std::string keptSections;
     bool keepFile = false;
@@ -37,14 +41,12 @@ SavePlan saveplan;
 dos::FileStamp cfgread;
 
 // What savediz writes: the head, the listed games' sections in list order, the kept sections
-// (their names sort after every listed game's, so the file stays in name order), the end line.
+// in the order the file had them (each comes back into use with its cartridge), the end line.
 std::string cfgtext() {
     std::string text = cart::headtext(exeName, gamePath);
     for (const gbfile* game = first->next; game != nullptr; game = game->next)
         text += cart::sectiontext(*game);
-    text += saveplan.keptSections;
-    text += cart::endtext;
-    return text;
+    return cart::cfgbytes(text, saveplan.keptSections);
 }
 
 // A hash of the bytes savediz would write, taken as cfgtext puts them together, a section at a
@@ -159,10 +161,17 @@ void loadscan(cart::CfgScan& cfg) {
     saveplan.keepFile = cart::keptasis(cfg);
 }
 
-void keepsections(const cart::CfgScan& cfg, const std::vector<std::string>& names) {
+void keepsections(const cart::CfgScan& cfg, const std::vector<std::string>& listed) {
     try {
-        for (const std::string& name : names)
-            saveplan.keptSections += cart::sectionpieces(cfg, name);
+        // A listed game takes the sections of its section line as the reader spells it.
+        std::vector<std::string> taken;
+        taken.reserve(listed.size());
+        for (const std::string& name : listed)
+            taken.emplace_back(cart::sectionline(name).view().substr(1));
+        if (!std::is_sorted(taken.begin(), taken.end())) std::sort(taken.begin(), taken.end());
+        for (const cart::SectionBytes& section : cart::sectionbytes(cfg))
+            if (!std::binary_search(taken.begin(), taken.end(), section.name))
+                cart::appendsection(saveplan.keptSections, section.bytes);
     } catch (const std::bad_alloc&) {
         fatalExit("ZUXL: Not enough memory to read ZUXL.CFG!");
     }
@@ -172,6 +181,27 @@ void getdiz(gbfile* gbGame, const cart::CfgScan& cfg, const dos::FolderScan* fol
     for (auto& line : gbGame->gameDiz) line.clear();
     if (!cart::lookupdiz(cfg, gbGame)) importdiz(gbGame, folder);
 }
+
+namespace {
+
+// Puts the session's bytes where they can go when zuxl.cfg takes none of them: a new file
+// beside it, else one in the user's state folder. notice says why zuxl.cfg has them not.
+CfgSave savedelsewhere(const std::string& bytes, const std::string& notice) {
+    CfgSave saved;
+    std::string copy = cart::writecfgcopy(bytes);
+    if (copy.empty())
+        if (std::string state = dos::stateFolder("zux-launcher"); !state.empty())
+            copy = cart::writecfgcopy(bytes, state);
+    if (copy.empty()) {
+        saved.written = dos::Result::failed("no new file could be written for them");
+        return saved;
+    }
+    saved.notice = notice + "\nThis session's descriptions and codes are in " +
+                   dos::utf8ToCp437(copy) + ".";
+    return saved;
+}
+
+}  // namespace
 
 CfgSave rewritecfg() {
     CfgSave saved;
@@ -186,19 +216,25 @@ CfgSave rewritecfg() {
         // What the user (or another program) wrote meanwhile is never overwritten; a session
         // that changed nothing has nothing to add to it.
         if (unchanged) return saved;
-        std::string copy = cart::writecfgcopy(cfgtext());
-        if (copy.empty()) {
-            saved.written = dos::Result::failed("no new file could be written beside it");
-            return saved;
-        }
-        saved.notice = dos::lines({"ZUXL.CFG changed while the launcher ran and is left as it is.",
-                                   "This session's descriptions and codes are in " + copy + "."});
+        saved = savedelsewhere(cfgtext(),
+                               "ZUXL.CFG changed while the launcher ran and is left as it is.");
+        saved.changed = true;
         return saved;
     }
     // Nothing is lost when a file that cannot be written is not: the box at start said so.
     if (unchanged && !dos::writable(cart::cfgName)) return saved;
-    saved.written = cart::writecfg(cfgtext());
-    if (saved.written) deleteimported();
+    const std::string bytes = cfgtext();
+    saved.written = cart::writecfg(bytes);
+    if (saved.written) {
+        deleteimported();
+        return saved;
+    }
+    // zuxl.cfg is as it was; the session's text goes elsewhere rather than nowhere.
+    const std::string why = saved.written.reason;
+    if (CfgSave elsewhere = savedelsewhere(bytes, "ZUXL.CFG could not be written (" + why +
+                                                      ") and is left as it was.");
+        elsewhere.written)
+        return elsewhere;
     return saved;
 }
 
