@@ -63,7 +63,7 @@ dos::Result findgame(const CfgFolder& folder, std::string_view name, bool cartri
     // A section alone is not enough where codes are to be checked against their cartridge.
     if (cartridge && contains(folder.sections, name))
         return dos::Result::failed("no cartridge " + std::string(name) + " in " + where +
-                                   ": its section is kept as it is");
+                                   " (zuxl keeps its section as it is)");
     return dos::Result::failed("no game " + std::string(name) + " in zuxl.cfg or in " + where);
 }
 

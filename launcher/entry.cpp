@@ -69,10 +69,10 @@ void checkcfgwritable() {
         const std::string why = dos::utf8ToCp437(writable.reason) + ".";
         std::string line = "ZUXL.CFG cannot be written: " + why;
         if (line.size() <= 65)
-            alertbox({line, "Nothing typed in this session can be saved."});
+            alertbox({line, "What is typed in this session goes to another file."});
         else
             alertbox({"ZUXL.CFG cannot be written:", why,
-                      "Nothing typed in this session can be saved."});
+                      "What is typed in this session goes to another file."});
     } else {
         return;
     }

@@ -128,9 +128,9 @@ session "$shared" "setpriv --reuid=nobody --regid=nogroup --clear-groups \"$ZUXL
 wait_for "Z U X   L A U N C H E R : Zuxwell Launcher Utilility"
 keys Space
 wait_for "ZUXL.CFG cannot be written: Permission denied."
-wait_for "Nothing typed in this session can be saved."
+wait_for "What is typed in this session goes to another file."
 keys Space
-wait_for "Nothing typed in this session can be saved." gone
+wait_for "What is typed in this session goes to another file." gone
 wait_selected GAME1
 leave
 [ "$(snapshot "$shared")" = "$before" ] || fail "the folder changed: $(diff <(echo "$before") <(snapshot "$shared"))"

@@ -138,6 +138,8 @@ TEST_F(LauncherFile, SectionsLoadAndAreWrittenBackInListOrder) {
                    "C07 seven\nC08 eight\nC09 nine\nC10 ten\n"
                    "*TWO.GB\nFirst line\nSecond line\n!GG codes\n"
                    "00A-17B-C49 Infinite lives\nABC-DEF Short code\n0A1-B2C-D3E \n"
+                   // The sections of no cartridge found, as they were and in their order.
+                   "*game.gb\nlower-case section\n*GONE.GB\ncartridge removed\n"
                    "**\n"));
 }
 
@@ -269,9 +271,6 @@ TEST_F(LauncherFileDeathTest, FailuresEndWithTheirMessageAndStatus1) {
     fs::create_directory("zuxl.cfg");  // can be neither read nor created
     EXPECT_EXIT((stdoutToStderr(), getcfg()), testing::ExitedWithCode(1),
                 "ZUXL: Error creating ZUXL.CFG file!");
-    addGame("A.GB");
-    EXPECT_EXIT((stdoutToStderr(), savediz()), testing::ExitedWithCode(1),
-                "Error writing to ZUXL.CFG file!");
     fs::remove("zuxl.cfg");
     writeFile("A.GB", "cart");
     EXPECT_EXIT((stdoutToStderr(), getgames()), testing::ExitedWithCode(1),

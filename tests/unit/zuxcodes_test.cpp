@@ -144,8 +144,8 @@ TEST_F(Zuxcodes, CheckSaysHowEachCodeStandsWithItsCartridge) {
          {"check", "GONE.GB"},
          1,
          "",
-         "zuxcodes: no cartridge GONE.GB in the cartridge folder CARTS\\: zuxl would drop its "
-         "section\n"},
+         "zuxcodes: no cartridge GONE.GB in the cartridge folder CARTS\\ (zuxl keeps its "
+         "section as it is)\n"},
         {"no such game",
          "zux-dos.exe",
          {"check", "OMEGA.GB"},
@@ -288,8 +288,8 @@ TEST_F(Zuxcodes, AnImportThatCannotOrNeedNotWriteLeavesZuxlCfgAsItWas) {
          [] {},
          {"import", "lives.cht", "GONE.GB"},
          1,
-         "zuxcodes: no cartridge GONE.GB in the cartridge folder CARTS\\: zuxl would drop its "
-         "section\n"},
+         "zuxcodes: no cartridge GONE.GB in the cartridge folder CARTS\\ (zuxl keeps its "
+         "section as it is)\n"},
         {"sections the reader cannot see",
          [] { writeFile("zuxl.cfg", crlf("zux-dos.exe\nCARTS\\\n\x1A\n*ALPHA.GB\nMine\n**\n")); },
          {"import", "lives.cht", "ALPHA.GB"},
@@ -404,7 +404,7 @@ TEST_F(Zuxcodes, CommandLine) {
         {{}, 2, "", "zuxcodes: a command is needed\n" + usage},
         {{"list"}, 2, "", "zuxcodes: unknown command list\n" + usage},
         {{"check", "--all"}, 2, "", "zuxcodes: unknown option --all\n" + usage},
-        {{"check", "--dry-run"}, 2, "", "zuxcodes: --dry-run goes with import only\n" + usage},
+        {{"check", "--dry-run"}, 2, "", "zuxcodes: --dry-run goes with import and absent --remove only\n" + usage},
         {{"import", "--cht", "a.cht", "ALPHA.GB"},
          2,
          "",
