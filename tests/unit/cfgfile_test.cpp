@@ -526,3 +526,83 @@ TEST_F(LauncherFileDeathTest, ALauncherFileTooLargeForMemoryEndsTheProgramUntouc
                 "ZUXL: Not enough memory to read ZUXL.CFG!");
     EXPECT_TRUE(readFile("zuxl.cfg") == file);
 }
+
+// The sections of cartridges that are not there at start (moved away for a while, a drive not
+// mounted, a link undone) are the user's: written back byte for byte, whatever their line
+// ends and bytes, after the games found and in the file's order; back in use with the
+// cartridge.
+TEST_F(LauncherFile, SectionsOfCartridgesNotFoundStayByteForByteUntilTheyAreBack) {
+    const std::string gone = "*GONE.GB\r\n" + std::string(90, 'g') + "\r\n!GG codes\r\n" +
+                             "ABC-DEF lives \xFF\r\n";
+    const std::string lf = "*LF.GB\nline feeds only\n!GG codes\n0A1-B9F a\n";
+    const std::string cr = "*CR.GB\rlone CR\r\r\n";
+    const std::string lower = "*game.gb\r\nnot GAME.GB's\r\n";
+    const std::string longName = "*A-LONG-NAME.GB\r\nno DOS name\r\n";
+    const std::string last = "*LAST.GB\r\nthe last line, without its end";
+    writeFile("zuxl.cfg", crlf("ZUX.EXE\n.\\\n*B.GB\nB before\n") + gone + lf +
+                              crlf("*GAME.GB\nfound\n") + cr + lower + longName + last);
+    scan({"B.GB", "GAME.GB"});
+    game("B.GB")->gameDiz[1] = "typed";
+    savediz();
+    const std::string kept = gone + lf + cr + lower + longName + last + "\r\n";
+    const std::string written =
+        crlf("ZUX.EXE\n.\\\n*B.GB\nB before\ntyped\n*GAME.GB\nfound\n") + kept + "**\r\n";
+    EXPECT_EQ(readFile("zuxl.cfg"), written);
+    // A session that changes nothing leaves such a file as it was written.
+    restart({"B.GB", "GAME.GB"});
+    savediz();
+    EXPECT_EQ(readFile("zuxl.cfg"), written);
+
+    // GONE.GB is back: its section is its own again, written as the launcher writes a game's.
+    restart({"B.GB", "GAME.GB", "GONE.GB"});
+    EXPECT_EQ(game("GONE.GB")->gameDiz[0].str(), std::string(57, 'g'));
+    EXPECT_EQ(game("GONE.GB")->genieCode[0].str(), "ABC-DEF");
+    savediz();
+    EXPECT_EQ(readFile("zuxl.cfg"),
+              crlf("ZUX.EXE\n.\\\n*B.GB\nB before\ntyped\n*GAME.GB\nfound\n*GONE.GB\n" +
+                   std::string(57, 'g') + "\n" + std::string(11, 'g') +
+                   "\n!GG codes\nABC-DEF lives \n") +
+                  lf + cr + lower + longName + last + "\r\n**\r\n");
+}
+
+// zuxl.cfg changed during the session and no zuxl-N.cfg can be made beside it: the session's
+// version goes to the state folder, and the box gives its path; zuxl.cfg and every zuxl-N.cfg
+// stay as they were.
+TEST_F(LauncherFile, ASessionsTextWithNoRoomBesideZuxlCfgGoesToTheStateFolder) {
+    const std::string start = crlf("ZUX.EXE\n.\\\n*A.GB\nfrom the start\n**\n");
+    const std::string edited = crlf("ZUX.EXE\n.\\\n*A.GB\nedited meanwhile\n**\n");
+    const std::string session = crlf("ZUX.EXE\n.\\\n*A.GB\ntyped in the session\n**\n");
+    const std::string state = (fs::current_path() / "state").string();
+    const char* old = std::getenv("XDG_STATE_HOME");
+    const std::string saved = old != nullptr ? old : "";
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    for (int n = 1; n <= 999; ++n) writeFile("zuxl-" + std::to_string(n) + ".cfg", "mine\r\n");
+    writeFile("zuxl.cfg", start);
+    restart({"A.GB"});
+    game("A.GB")->gameDiz[0] = "typed in the session";
+    std::ofstream("zuxl.cfg", std::ios::binary | std::ios::trunc) << edited;
+    std::string box;
+    try {
+        savediz();
+    } catch (const dos::virt::ScriptExhausted&) {
+        for (int row = 8; row <= 12; ++row) {
+            std::string line = dos::virt::text(9, row, 65);
+            box += line.erase(line.find_last_not_of(' ') + 1) + "\n";
+        }
+    }
+    if (old != nullptr)
+        ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
+    EXPECT_NE(box.find("ZUXL.CFG changed while the launcher ran and is left as it is."),
+              std::string::npos)
+        << box;
+    std::string joined = box;
+    std::erase(joined, '\n');
+    EXPECT_NE(joined.find(state + "/zux-launcher/zuxl-1.cfg"), std::string::npos) << box;
+    EXPECT_EQ(readFile(state + "/zux-launcher/zuxl-1.cfg"), session);
+    EXPECT_EQ(fs::status(state + "/zux-launcher").permissions() & fs::perms::all,
+              fs::perms::owner_all);
+    EXPECT_EQ(readFile("zuxl.cfg"), edited);
+    for (int n = 1; n <= 999; ++n) EXPECT_EQ(readFile("zuxl-" + std::to_string(n) + ".cfg"), "mine\r\n");
+}
