@@ -283,7 +283,8 @@ dos::RunLock::Take lockcfg(dos::RunLock& lock) {
     if (took == Take::failed) return lock.takeExisting(cfgName);
     dos::RunLock onFile;
     if (took == Take::taken && onFile.takeExisting(cfgName) == Take::held) {
-        lock.release(false);
+        // Deleted while still held, as every holder deletes it.
+        lock.release(true);
         return Take::held;
     }
     return took;
