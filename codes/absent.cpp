@@ -83,8 +83,9 @@ bool chosen(const CfgFolder& folder, const std::vector<std::string>& names,
 int absentCommand(const std::vector<std::string>& names, bool remove, bool dryRun) {
     FolderLock held;
     if (remove && !dryRun && cart::lockcfg(held.lock) == dos::RunLock::Take::held) {
-        problem("ZUX Launcher is running in this folder: zuxl.cfg is left as it is (leave zuxl, "
-                "then remove)");
+        problem(
+            "ZUX Launcher is running in this folder: zuxl.cfg is left as it is (leave zuxl, "
+            "then remove)");
         return 1;
     }
     CfgFolder folder;

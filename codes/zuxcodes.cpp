@@ -355,8 +355,7 @@ int run(int argc, char** argv) {
     if (int status = parse(argc, argv, req, done); status != 0 || done) return status;
     // The import takes the folder's lock before it reads what it will write back.
     if (req.command == Command::import) return importFile(req);
-    if (req.command == Command::absent)
-        return absentCommand(req.operands, req.remove, req.dryRun);
+    if (req.command == Command::absent) return absentCommand(req.operands, req.remove, req.dryRun);
     CfgFolder folder;
     if (dos::Result read = readfolder(folder); !read) {
         problem(read.reason);

@@ -196,8 +196,8 @@ CfgSave savedelsewhere(const std::string& bytes, const std::string& notice) {
         saved.written = dos::Result::failed("no new file could be written for them");
         return saved;
     }
-    saved.notice = notice + "\nThis session's descriptions and codes are in " +
-                   dos::utf8ToCp437(copy) + ".";
+    saved.notice =
+        notice + "\nThis session's descriptions and codes are in " + dos::utf8ToCp437(copy) + ".";
     return saved;
 }
 
@@ -230,12 +230,10 @@ CfgSave rewritecfg() {
         return saved;
     }
     // zuxl.cfg is as it was; the session's text goes elsewhere rather than nowhere.
-    const std::string why = saved.written.reason;
-    if (CfgSave elsewhere = savedelsewhere(bytes, "ZUXL.CFG could not be written (" + why +
-                                                      ") and is left as it was.");
-        elsewhere.written)
-        return elsewhere;
-    return saved;
+    const std::string notice =
+        "ZUXL.CFG could not be written (" + saved.written.reason + ") and is left as it was.";
+    CfgSave elsewhere = savedelsewhere(bytes, notice);
+    return elsewhere.written ? elsewhere : saved;
 }
 
 void takefolder(dos::RunLock& lock) {

@@ -83,8 +83,9 @@ void checkcfgwritable() {
 void savediz() {
     CfgSave saved = rewritecfg();
     if (!saved.written && saved.changed)
-        fatalExit("ZUXL.CFG changed while the launcher ran; no file could take this session's "
-                  "descriptions and codes!");
+        fatalExit(
+            "ZUXL.CFG changed while the launcher ran; no file could take this session's "
+            "descriptions and codes!");
     if (!saved.written) fatalExit("Error writing to ZUXL.CFG file!");
     if (!saved.notice.empty()) noticebox(saved.notice);
 }

@@ -532,8 +532,8 @@ TEST_F(LauncherFileDeathTest, ALauncherFileTooLargeForMemoryEndsTheProgramUntouc
 // ends and bytes, after the games found and in the file's order; back in use with the
 // cartridge.
 TEST_F(LauncherFile, SectionsOfCartridgesNotFoundStayByteForByteUntilTheyAreBack) {
-    const std::string gone = "*GONE.GB\r\n" + std::string(90, 'g') + "\r\n!GG codes\r\n" +
-                             "ABC-DEF lives \xFF\r\n";
+    const std::string gone =
+        "*GONE.GB\r\n" + std::string(90, 'g') + "\r\n!GG codes\r\n" + "ABC-DEF lives \xFF\r\n";
     const std::string lf = "*LF.GB\nline feeds only\n!GG codes\n0A1-B9F a\n";
     const std::string cr = "*CR.GB\rlone CR\r\r\n";
     const std::string lower = "*game.gb\r\nnot GAME.GB's\r\n";
@@ -558,11 +558,11 @@ TEST_F(LauncherFile, SectionsOfCartridgesNotFoundStayByteForByteUntilTheyAreBack
     EXPECT_EQ(game("GONE.GB")->gameDiz[0].str(), std::string(57, 'g'));
     EXPECT_EQ(game("GONE.GB")->genieCode[0].str(), "ABC-DEF");
     savediz();
-    EXPECT_EQ(readFile("zuxl.cfg"),
-              crlf("ZUX.EXE\n.\\\n*B.GB\nB before\ntyped\n*GAME.GB\nfound\n*GONE.GB\n" +
-                   std::string(57, 'g') + "\n" + std::string(11, 'g') +
-                   "\n!GG codes\nABC-DEF lives \n") +
-                  lf + cr + lower + longName + last + "\r\n**\r\n");
+    EXPECT_EQ(
+        readFile("zuxl.cfg"),
+        crlf("ZUX.EXE\n.\\\n*B.GB\nB before\ntyped\n*GAME.GB\nfound\n*GONE.GB\n" +
+             std::string(57, 'g') + "\n" + std::string(11, 'g') + "\n!GG codes\nABC-DEF lives \n") +
+            lf + cr + lower + longName + last + "\r\n**\r\n");
 }
 
 // zuxl.cfg changed during the session and no zuxl-N.cfg can be made beside it: the session's
@@ -604,5 +604,6 @@ TEST_F(LauncherFile, ASessionsTextWithNoRoomBesideZuxlCfgGoesToTheStateFolder) {
     EXPECT_EQ(fs::status(state + "/zux-launcher").permissions() & fs::perms::all,
               fs::perms::owner_all);
     EXPECT_EQ(readFile("zuxl.cfg"), edited);
-    for (int n = 1; n <= 999; ++n) EXPECT_EQ(readFile("zuxl-" + std::to_string(n) + ".cfg"), "mine\r\n");
+    for (int n = 1; n <= 999; ++n)
+        EXPECT_EQ(readFile("zuxl-" + std::to_string(n) + ".cfg"), "mine\r\n");
 }

@@ -259,9 +259,9 @@ TEST_F(WriteFailure, AFileThatCannotBeReplacedIsSaidAtStartAndWrittenInPlaceWhen
         EXPECT_EQ(e.status, c.status);
         EXPECT_EQ(readFile(real), c.cfgAfter);
         // Where another user's link stands, the session goes to a new file beside it.
-        EXPECT_EQ(listing(),
-                  c.link ? (std::vector<std::string>{"GAME.GB", "REAL.CFG", "zuxl-1.cfg", "zuxl.cfg"})
-                         : (std::vector<std::string>{"GAME.GB", "zuxl.cfg"}));
+        EXPECT_EQ(listing(), c.link ? (std::vector<std::string>{"GAME.GB", "REAL.CFG", "zuxl-1.cfg",
+                                                                "zuxl.cfg"})
+                                    : (std::vector<std::string>{"GAME.GB", "zuxl.cfg"}));
         if (c.link) EXPECT_EQ(readFile("zuxl-1.cfg"), typed);
     }
 }
