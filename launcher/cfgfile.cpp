@@ -196,8 +196,8 @@ CfgSave savedelsewhere(const std::string& bytes, const std::string& notice) {
         saved.written = dos::Result::failed("no new file could be written for them");
         return saved;
     }
-    saved.notice =
-        notice + "\nThis session's descriptions and codes are in " + dos::utf8ToCp437(copy) + ".";
+    saved.notice = dos::lines(
+        {notice, "This session's descriptions and codes are in " + dos::utf8ToCp437(copy) + "."});
     return saved;
 }
 
