@@ -262,6 +262,8 @@ TEST_F(WriteFailure, AFileThatCannotBeReplacedIsSaidAtStartAndWrittenInPlaceWhen
         EXPECT_EQ(listing(), c.link ? (std::vector<std::string>{"GAME.GB", "REAL.CFG", "zuxl-1.cfg",
                                                                 "zuxl.cfg"})
                                     : (std::vector<std::string>{"GAME.GB", "zuxl.cfg"}));
-        if (c.link) EXPECT_EQ(readFile("zuxl-1.cfg"), typed);
+        if (c.link) {
+            EXPECT_EQ(readFile("zuxl-1.cfg"), typed);
+        }
     }
 }

@@ -412,7 +412,9 @@ TEST_F(Zuxcodes, SectionsWithoutACartridgeAreKeptUntilTheUserDropsThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.running) ASSERT_EQ(cart::lockcfg(launcher), dos::RunLock::Take::taken);
+        if (c.running) {
+            ASSERT_EQ(cart::lockcfg(launcher), dos::RunLock::Take::taken);
+        }
         run = runZuxcodes(c.args);
         if (launcher.isTaken()) launcher.release(true);
         EXPECT_EQ(run.status, c.status);
