@@ -413,14 +413,56 @@ std::vector<std::string> sectionnames(const CfgScan& cfg) {
     return names;
 }
 
-std::vector<SectionBytes> sectionbytes(const CfgScan& cfg) {
+std::vector<SectionBytes> sectionsbut(const CfgScan& cfg, const std::vector<std::string>& names) {
+    // The names as the reader reads a section line, in the index's order. A launcher's names
+    // are DOS names, sorted already, which the reader reads as they are: thousands of them are
+    // taken at every start, and are not copied then.
+    std::vector<std::string> stripped;
+    const bool asTheyAre =
+        std::is_sorted(names.begin(), names.end()) &&
+        std::all_of(names.begin(), names.end(), [](const std::string& name) {
+            return name.size() < Text<80>::capacity &&
+                   name.find_first_of(std::string_view("\n\v\xFF\0", 4)) == std::string::npos;
+        });
+    if (!asTheyAre) {
+        for (const std::string& name : names)
+            stripped.emplace_back(sectionline(name).view().substr(1));
+        std::sort(stripped.begin(), stripped.end());
+    }
+    const std::vector<std::string>& lines = asTheyAre ? names : stripped;
+    // The index and the names side by side: each section that a name takes is marked by where
+    // it stands in the file's order, which is the index's own in a file the launcher wrote.
+    std::vector<char> taken(cfg.spans.size());
+    auto name = lines.cbegin();
+    for (std::size_t k = 0; k < cfg.sections.size(); ++k) {
+        const std::size_t at = cfg.sections[k];
+        const std::string_view section = pieceat(cfg.text, at).substr(1);
+        while (name != lines.cend() && std::string_view(*name) < section) ++name;
+        if (name == lines.cend()) break;
+        if (*name != section) continue;
+        std::size_t span = k;
+        if (cfg.spans[span].piece != at)
+            span = static_cast<std::size_t>(
+                std::lower_bound(
+                    cfg.spans.begin(), cfg.spans.end(), at,
+                    [](const CfgScan::Span& s, std::size_t p) { return s.piece < p; }) -
+                cfg.spans.begin());
+        taken[span] = 1;
+    }
     std::vector<SectionBytes> sections;
-    sections.reserve(cfg.spans.size());
     const std::string_view bytes = cfg.bytes;
-    for (const CfgScan::Span& span : cfg.spans)
+    for (std::size_t i = 0; i < cfg.spans.size(); ++i) {
+        if (taken[i]) continue;
+        const CfgScan::Span& span = cfg.spans[i];
         sections.push_back({pieceat(cfg.text, span.piece).substr(1),
                             bytes.substr(span.from, span.to - span.from)});
+    }
     return sections;
+}
+
+void forgetbytes(CfgScan& cfg) {
+    std::string().swap(cfg.bytes);
+    std::vector<CfgScan::Span>().swap(cfg.spans);
 }
 
 // Read by bytes, past any Ctrl-Z. Behind an end line the reader has read, sections are no part

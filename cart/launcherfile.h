@@ -99,8 +99,13 @@ std::vector<std::string> sectionnames(const CfgScan& cfg);
 struct SectionBytes {
     std::string_view name, bytes;
 };
-// Every section of the file read into cfg, in the file's order.
-std::vector<SectionBytes> sectionbytes(const CfgScan& cfg);
+// The sections of the file read into cfg that none of the cartridge names takes (their section
+// lines as the reader reads them), in the file's order. Throws std::bad_alloc when memory runs
+// out.
+std::vector<SectionBytes> sectionsbut(const CfgScan& cfg, const std::vector<std::string>& names);
+// Lets the bytes of the file read into cfg go, and with them what sectionsbut can give; the
+// index stays for the lookups.
+void forgetbytes(CfgScan& cfg);
 // True when lines of the file begin with "*" (the end line aside) although the reader finds no
 // section in it, nor its end line: bytes the reader does not know (a Ctrl-Z ahead of them)
 // would all be lost if it were written back from what was read.

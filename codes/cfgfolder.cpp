@@ -86,9 +86,13 @@ bool holds(const std::vector<std::string>& names, std::string_view name) {
 // section byte for byte in the file's order, but for those of the dropped names.
 std::string cfgtext(const CfgFolder& folder, const cart::GameTexts* game,
                     const std::vector<std::string>& dropped) {
+    const std::vector<cart::SectionBytes> absent = cart::sectionsbut(folder.cfg, folder.cartridges);
+    std::vector<std::string> absentNames;
+    for (const cart::SectionBytes& section : absent) absentNames.emplace_back(section.name);
+    std::sort(absentNames.begin(), absentNames.end());
     std::vector<std::string> names;
     for (const std::string& name : folder.sections)
-        if (contains(folder.cartridges, name)) names.push_back(name);
+        if (!contains(absentNames, name)) names.push_back(name);
     if (game != nullptr && !contains(names, game->gameName.view())) {
         names.push_back(game->gameName.str());
         std::sort(names.begin(), names.end());
@@ -99,9 +103,8 @@ std::string cfgtext(const CfgFolder& folder, const cart::GameTexts* game,
                     ? cart::sectiontext(*game)
                     : cart::sectiontext(gametexts(folder, name));
     std::string kept;
-    for (const cart::SectionBytes& section : cart::sectionbytes(folder.cfg))
-        if (!contains(folder.cartridges, section.name) && !holds(dropped, section.name))
-            cart::appendsection(kept, section.bytes);
+    for (const cart::SectionBytes& section : absent)
+        if (!holds(dropped, section.name)) cart::appendsection(kept, section.bytes);
     return cart::cfgbytes(text, kept);
 }
 
@@ -109,9 +112,8 @@ std::string cfgtext(const CfgFolder& folder, const cart::GameTexts* game,
 
 std::vector<std::string> absentsections(const CfgFolder& folder) {
     std::vector<std::string> names;
-    for (const cart::SectionBytes& section : cart::sectionbytes(folder.cfg))
-        if (!contains(folder.cartridges, section.name) && !holds(names, section.name))
-            names.emplace_back(section.name);
+    for (const cart::SectionBytes& section : cart::sectionsbut(folder.cfg, folder.cartridges))
+        if (!holds(names, section.name)) names.emplace_back(section.name);
     return names;
 }
 

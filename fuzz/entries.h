@@ -66,6 +66,7 @@ inline void loadGames() {
     cart::CfgScan cfg;
     beginscan();
     loadscan(cfg);
+    keepsections(cfg, {std::begin(gameNames), std::end(gameNames)});
     for (const char* name : gameNames) {
         gbfile* game = new gbfile{};
         game->gameName = name;
@@ -74,7 +75,6 @@ inline void loadGames() {
         last = game;
         getdiz(game, cfg);
     }
-    keepsections(cfg, {std::begin(gameNames), std::end(gameNames)});
     current = first->next;
 }
 

@@ -181,6 +181,7 @@ int16_t getgames(Reading reading) {
     cart::CfgScan cfg;
     beginscan();
     if (!names.empty()) loadscan(cfg);
+    keepsections(cfg, names);
     std::vector<gbfile*> games;
     games.reserve(names.size());
     Progress progress(reading);
@@ -188,7 +189,6 @@ int16_t getgames(Reading reading) {
         games.push_back(readgame(name, cfg, folder));
         progress.read(*games.back(), games.size() == names.size());
     }
-    keepsections(cfg, names);
     linkgames(games);
     endscan();
     return static_cast<int16_t>(games.size());

@@ -4,7 +4,6 @@
 // meanwhile.
 #include "launcher/cfgfile.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -161,20 +160,15 @@ void loadscan(cart::CfgScan& cfg) {
     saveplan.keepFile = cart::keptasis(cfg);
 }
 
-void keepsections(const cart::CfgScan& cfg, const std::vector<std::string>& listed) {
+void keepsections(cart::CfgScan& cfg, const std::vector<std::string>& listed) {
     try {
-        // A listed game takes the sections of its section line as the reader spells it.
-        std::vector<std::string> taken;
-        taken.reserve(listed.size());
-        for (const std::string& name : listed)
-            taken.emplace_back(cart::sectionline(name).view().substr(1));
-        if (!std::is_sorted(taken.begin(), taken.end())) std::sort(taken.begin(), taken.end());
-        for (const cart::SectionBytes& section : cart::sectionbytes(cfg))
-            if (!std::binary_search(taken.begin(), taken.end(), section.name))
-                cart::appendsection(saveplan.keptSections, section.bytes);
+        for (const cart::SectionBytes& section : cart::sectionsbut(cfg, listed))
+            cart::appendsection(saveplan.keptSections, section.bytes);
     } catch (const std::bad_alloc&) {
         fatalExit("ZUXL: Not enough memory to read ZUXL.CFG!");
     }
+    // The memory goes back before the game records take theirs.
+    cart::forgetbytes(cfg);
 }
 
 void getdiz(gbfile* gbGame, const cart::CfgScan& cfg, const dos::FolderScan* folder) {

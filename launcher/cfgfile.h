@@ -30,8 +30,9 @@ void loadscan(cart::CfgScan& cfg);
 // looked for.
 void getdiz(gbfile* gbGame, const cart::CfgScan& cfg, const dos::FolderScan* folder = nullptr);
 // Keeps every section of cfg that none of the listed cartridges takes, byte for byte and in
-// the file's order, so that savediz writes them back unchanged after the listed games'.
-void keepsections(const cart::CfgScan& cfg, const std::vector<std::string>& listed);
+// the file's order, so that savediz writes them back unchanged after the listed games'; then
+// lets cfg's bytes go (getdiz needs only its index).
+void keepsections(cart::CfgScan& cfg, const std::vector<std::string>& listed);
 // Ends the scan once the list is linked: notes what savediz would write now, so that the exit
 // can tell whether the session changed anything.
 void endscan();
