@@ -538,13 +538,18 @@ TEST_F(LauncherFile, SectionsOfCartridgesNotFoundStayByteForByteUntilTheyAreBack
     const std::string cr = "*CR.GB\rlone CR\r\r\n";
     const std::string lower = "*game.gb\r\nnot GAME.GB's\r\n";
     const std::string longName = "*A-LONG-NAME.GB\r\nno DOS name\r\n";
+    // A line of 79 characters and more, read as two: its second piece starts a section.
+    const std::string split = "*SPLIT.GB\r\n" + std::string(79, 's');
+    const std::string inner = "*INNER.GB\r\nsplit off\r\n";
     const std::string last = "*LAST.GB\r\nthe last line, without its end";
     writeFile("zuxl.cfg", crlf("ZUX.EXE\n.\\\n*B.GB\nB before\n") + gone + lf +
-                              crlf("*GAME.GB\nfound\n") + cr + lower + longName + last);
+                              crlf("*GAME.GB\nfound\n") + cr + lower + longName + split + inner +
+                              last);
     scan({"B.GB", "GAME.GB"});
     game("B.GB")->gameDiz[1] = "typed";
     savediz();
-    const std::string kept = gone + lf + cr + lower + longName + last + "\r\n";
+    const std::string kept =
+        gone + lf + cr + lower + longName + split + "\r\n" + inner + last + "\r\n";
     const std::string written =
         crlf("ZUX.EXE\n.\\\n*B.GB\nB before\ntyped\n*GAME.GB\nfound\n") + kept + "**\r\n";
     EXPECT_EQ(readFile("zuxl.cfg"), written);
@@ -562,7 +567,7 @@ TEST_F(LauncherFile, SectionsOfCartridgesNotFoundStayByteForByteUntilTheyAreBack
         readFile("zuxl.cfg"),
         crlf("ZUX.EXE\n.\\\n*B.GB\nB before\ntyped\n*GAME.GB\nfound\n*GONE.GB\n" +
              std::string(57, 'g') + "\n" + std::string(11, 'g') + "\n!GG codes\nABC-DEF lives \n") +
-            lf + cr + lower + longName + last + "\r\n**\r\n");
+            lf + cr + lower + longName + split + "\r\n" + inner + last + "\r\n**\r\n");
 }
 
 // zuxl.cfg changed during the session and no zuxl-N.cfg can be made beside it: the session's
