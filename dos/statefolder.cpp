@@ -5,9 +5,23 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 namespace dos {
 namespace {
+
+// Whether the nearest folder of path that is there (path itself, or the folder it would go in)
+// is the user's: a program run by root for another user (with that user's HOME) makes nothing
+// in a home that is not its own.
+bool ownsNearest(std::string path) {
+    for (struct stat st;;) {
+        if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+        if (errno != ENOENT) return false;
+        const std::size_t slash = path.find_last_of('/');
+        if (slash == std::string::npos || slash == 0) return false;
+        path.erase(slash);
+    }
+}
 
 // Makes every missing folder of path, each for the user alone.
 bool makeFolders(const std::string& path) {
@@ -32,7 +46,8 @@ std::string stateFolder(std::string_view name) {
     else
         return {};
     std::string folder = base + "/" + std::string(name);
-    if (folder.find('\\') != std::string::npos || !makeFolders(folder)) return {};
+    if (folder.find('\\') != std::string::npos || !ownsNearest(folder) || !makeFolders(folder))
+        return {};
     // The last folder is the one a file goes into: never through a link, never another's.
     struct stat st;
     if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())

@@ -15,6 +15,7 @@
 
 #include "dos/console.h"
 #include "dos/files.h"
+#include "dos/statefolder.h"
 #include "dos/virtual.h"
 #include "launcher/catalogue.h"
 #include "launcher/entry.h"
@@ -611,4 +612,54 @@ TEST_F(LauncherFile, ASessionsTextWithNoRoomBesideZuxlCfgGoesToTheStateFolder) {
     EXPECT_EQ(readFile("zuxl.cfg"), edited);
     for (int n = 1; n <= 999; ++n)
         EXPECT_EQ(readFile("zuxl-" + std::to_string(n) + ".cfg"), "mine\r\n");
+}
+
+// Where the state folder is, and where there is none to use: a session's text never goes
+// through a link, nor into a folder of another user's.
+TEST_F(LauncherFile, TheStateFolderIsTheUsersOwnOrNone) {
+    const std::string here = fs::current_path().string();
+    auto env = [](const char* name, const char* value) {
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    };
+    const char* oldState = std::getenv("XDG_STATE_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedState = oldState ? oldState : "", savedHome = oldHome ? oldHome : "";
+    fs::create_directories("linked/target");
+    fs::create_symlink(here + "/linked/target", "linked/zux-launcher");
+    fs::create_directory("others");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown("others", 65534, 65534), 0);
+    }
+    struct Case {
+        const char* what;
+        std::string state;  // XDG_STATE_HOME, or unset when empty
+        std::string home;   // HOME, or unset when empty
+        std::string folder;
+    } cases[] = {
+        {"XDG_STATE_HOME, made", here + "/st/a", here + "/h", here + "/st/a/zux-launcher/"},
+        {"a relative XDG_STATE_HOME is passed over", "rel", here + "/h",
+         here + "/h/.local/state/zux-launcher/"},
+        {"no home at all", "", "", ""},
+        {"a link at its name", here + "/linked", "", ""},
+        {"a backslash in its name", here + "/back\\slash", "", ""},
+        {"in a folder of another user's", root ? here + "/others/state" : "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env("XDG_STATE_HOME", c.state.empty() ? nullptr : c.state.c_str());
+        env("HOME", c.home.empty() ? nullptr : c.home.c_str());
+        const std::string folder = dos::stateFolder("zux-launcher");
+        EXPECT_EQ(folder, c.folder);
+        if (!folder.empty()) {
+            EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        }
+    }
+    EXPECT_FALSE(fs::exists("others/state"));
+    EXPECT_TRUE(fs::is_empty("linked/target"));
+    env("XDG_STATE_HOME", oldState ? savedState.c_str() : nullptr);
+    env("HOME", oldHome ? savedHome.c_str() : nullptr);
 }
