@@ -275,8 +275,9 @@ bool storable(std::string_view code) {
 dos::RunLock::Take lockcfg(dos::RunLock& lock) {
     using Take = dos::RunLock::Take;
     Take took = lock.take(cfgLockName);
-    // Another user's lock file opens for reading only, which locks it all the same.
-    if (took == Take::failed) took = lock.takeExisting(cfgLockName);
+    // Another user's lock file opens for reading only, which locks it all the same (never
+    // through a link: only a lock file itself is one).
+    if (took == Take::failed && dos::isRegular(cfgLockName)) took = lock.takeExisting(cfgLockName);
     // Where no lock file can be made (a folder of another user's that holds a zuxl.cfg we may
     // write), the lock is zuxl.cfg's own; so a program that took the lock file still yields to
     // one that holds that.
