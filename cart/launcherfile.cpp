@@ -40,7 +40,21 @@ bool readraw(LineReader& in, char (&buf)[80]) {
 class TextPieces {
    public:
     explicit TextPieces(std::string_view bytes)
-        : at_(bytes.data()), end_(bytes.data() + bytes.substr(0, bytes.find('\x1A')).size()) {}
+        : begin_(bytes.data()),
+          at_(bytes.data()),
+          end_(bytes.data() + bytes.substr(0, bytes.find('\x1A')).size()) {}
+    // Where the next piece begins in the bytes: past the line feed that belongs to the end of a
+    // line a CR ended, which the next piece passes over.
+    std::size_t start() {
+        if (afterCR_ && at_ != end_) {
+            const bool crlf = *at_ == '\r' && at_ + 1 != end_ && at_[1] == '\n';
+            if (*at_ == '\n' || crlf) {
+                at_ += crlf ? 2 : 1;
+                afterCR_ = false;
+            }
+        }
+        return static_cast<std::size_t>(at_ - begin_);
+    }
     // Appends the next piece to out; false at the end of the file.
     bool next(std::string& out) {
         int n = 0;
@@ -88,6 +102,7 @@ class TextPieces {
         }
         return c;
     }
+    const char* begin_;
     const char* at_;
     const char* end_;
     bool afterCR_ = false;
@@ -258,7 +273,22 @@ bool storable(std::string_view code) {
 }  // namespace
 
 dos::RunLock::Take lockcfg(dos::RunLock& lock) {
-    return lock.take(cfgLockName);
+    using Take = dos::RunLock::Take;
+    Take took = lock.take(cfgLockName);
+    // Another user's lock file opens for reading only, which locks it all the same (never
+    // through a link: only a lock file itself is one).
+    if (took == Take::failed && dos::isRegular(cfgLockName)) took = lock.takeExisting(cfgLockName);
+    // Where no lock file can be made (a folder of another user's that holds a zuxl.cfg we may
+    // write), the lock is zuxl.cfg's own; so a program that took the lock file still yields to
+    // one that holds that.
+    if (took == Take::failed) return lock.takeExisting(cfgName);
+    dos::RunLock onFile;
+    if (took == Take::taken && onFile.takeExisting(cfgName) == Take::held) {
+        // Deleted while still held, as every holder deletes it.
+        lock.release(true);
+        return Take::held;
+    }
+    return took;
 }
 
 Text<256> stripstring(std::string_view astring) {
@@ -308,14 +338,26 @@ bool loadcfgscan(CfgScan& cfg, std::string_view name) {
     // 79 characters gains a line feed; reserved at once, the text never grows by doubling.
     cfg.text.reserve(bytes.size() + bytes.size() / 79 + 1);
     TextPieces pieces(bytes);
-    // No scan looks past the first end line, so no section after it is ever found.
-    bool ended = false;
-    for (std::size_t from = 0; pieces.next(cfg.text); from = cfg.text.size()) {
+    // No scan looks past the first end line, so no section after it is ever found. A section's
+    // bytes end where the next line that begins with "*" does, the end line too.
+    for (std::size_t from = 0, raw = pieces.start(); !cfg.ended && pieces.next(cfg.text);
+         from = cfg.text.size(), raw = pieces.start()) {
         std::string_view line = std::string_view(cfg.text).substr(from);
-        if (line == endLine) ended = cfg.ended = true;
-        if (!ended && startsSection(line)) cfg.sections.push_back(from);
+        const bool section = startsSection(line), end = line == endLine;
         cfg.text += '\n';
+        if (!section) continue;
+        if (!cfg.spans.empty() && cfg.spans.back().to == 0) cfg.spans.back().to = raw;
+        if (end) {
+            cfg.ended = true;
+        } else {
+            cfg.sections.push_back(from);
+            cfg.spans.push_back({from, raw, 0});
+        }
     }
+    // What follows the end line is read all the same, as every reader reads it.
+    while (pieces.next(cfg.text)) cfg.text += '\n';
+    if (!cfg.spans.empty() && cfg.spans.back().to == 0) cfg.spans.back().to = pieces.start();
+    cfg.bytes = std::move(bytes);
     // Of equal pieces the earlier goes first. A file that the launcher wrote has its sections
     // in name order already.
     auto order = [&](std::size_t a, std::size_t b) {
@@ -372,22 +414,56 @@ std::vector<std::string> sectionnames(const CfgScan& cfg) {
     return names;
 }
 
-std::string sectionpieces(const CfgScan& cfg, std::string_view gameName) {
-    std::string pieces;
-    Text<80> section = sectionline(gameName);
-    auto [from, to] = sectionsof(cfg, section.view());
-    for (auto at = from; at != to; ++at) {
-        // The section is its line and the lines after it up to the next one that begins with
-        // "*", which every reading stops at.
-        PieceReader src{cfg.text, *at};
-        Text<80> line;
-        for (bool more = readline(src, line); more;) {
-            pieces += line.view();
-            pieces += '\n';
-            more = readline(src, line) && !startsSection(line);
-        }
+std::vector<SectionBytes> sectionsbut(const CfgScan& cfg, const std::vector<std::string>& names) {
+    // The names as the reader reads a section line, in the index's order. A launcher's names
+    // are DOS names, sorted already, which the reader reads as they are: thousands of them are
+    // taken at every start, and are not copied then.
+    std::vector<std::string> stripped;
+    const bool asTheyAre =
+        std::is_sorted(names.begin(), names.end()) &&
+        std::all_of(names.begin(), names.end(), [](const std::string& name) {
+            return name.size() < Text<80>::capacity &&
+                   name.find_first_of(std::string_view("\n\v\xFF\0", 4)) == std::string::npos;
+        });
+    if (!asTheyAre) {
+        for (const std::string& name : names)
+            stripped.emplace_back(sectionline(name).view().substr(1));
+        std::sort(stripped.begin(), stripped.end());
     }
-    return pieces;
+    const std::vector<std::string>& lines = asTheyAre ? names : stripped;
+    // The index and the names side by side: each section that a name takes is marked by where
+    // it stands in the file's order, which is the index's own in a file the launcher wrote.
+    std::vector<char> taken(cfg.spans.size());
+    auto name = lines.cbegin();
+    for (std::size_t k = 0; k < cfg.sections.size(); ++k) {
+        const std::size_t at = cfg.sections[k];
+        const std::string_view section = pieceat(cfg.text, at).substr(1);
+        while (name != lines.cend() && std::string_view(*name) < section) ++name;
+        if (name == lines.cend()) break;
+        if (*name != section) continue;
+        std::size_t span = k;
+        if (cfg.spans[span].piece != at)
+            span = static_cast<std::size_t>(
+                std::lower_bound(
+                    cfg.spans.begin(), cfg.spans.end(), at,
+                    [](const CfgScan::Span& s, std::size_t p) { return s.piece < p; }) -
+                cfg.spans.begin());
+        taken[span] = 1;
+    }
+    std::vector<SectionBytes> sections;
+    const std::string_view bytes = cfg.bytes;
+    for (std::size_t i = 0; i < cfg.spans.size(); ++i) {
+        if (taken[i]) continue;
+        const CfgScan::Span& span = cfg.spans[i];
+        sections.push_back({pieceat(cfg.text, span.piece).substr(1),
+                            bytes.substr(span.from, span.to - span.from)});
+    }
+    return sections;
+}
+
+void forgetbytes(CfgScan& cfg) {
+    std::string().swap(cfg.bytes);
+    std::vector<CfgScan::Span>().swap(cfg.spans);
 }
 
 // Read by bytes, past any Ctrl-Z. Behind an end line the reader has read, sections are no part
@@ -477,24 +553,46 @@ std::string sectiontext(const GameTexts& game) {
     return text;
 }
 
+void appendsection(std::string& out, std::string_view bytes) {
+    out += bytes;
+    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') out += "\r\n";
+}
+
+std::string cfgbytes(std::string_view text, std::string_view kept) {
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 8 + kept.size() + endtext.size() + 1);
+    auto dos = [&bytes](std::string_view lines) {
+        for (std::size_t at = 0, end; at < lines.size(); at = end + 1) {
+            end = std::min(lines.find('\n', at), lines.size());
+            bytes.append(lines, at, end - at);
+            if (end < lines.size()) bytes += "\r\n";
+        }
+    };
+    dos(text);
+    bytes += kept;
+    dos(endtext);
+    return bytes;
+}
+
 bool changedsince(const dos::FileStamp& read, std::string_view name) {
     return read.known && dos::stampOf(name) != read;
 }
 
-dos::Result writecfg(std::string_view text) {
+// Written in binary: the sections kept as they stand hold their own line ends.
+dos::Result writecfg(std::string_view bytes) {
     // The file is replaced whole: a failure anywhere leaves the old one as it was, and the
     // commit says why the first step that failed did.
     dos::OutFile fp;
-    if (fp.create(cfgName, true)) (void)fp.write(text);
+    if (fp.create(cfgName, false)) (void)fp.write(bytes);
     return fp.commit();
 }
 
-std::string writecfgcopy(std::string_view text) {
+std::string writecfgcopy(std::string_view bytes, std::string_view folder) {
     for (int n = 1; n <= 999; ++n) {
-        std::string name = "zuxl-" + std::to_string(n) + ".cfg";
+        std::string name = std::string(folder) + "zuxl-" + std::to_string(n) + ".cfg";
         if (dos::exists(name)) continue;
         dos::OutFile fp;
-        if (fp.create(name, true, dos::OutFile::Kind::fresh)) (void)fp.write(text);
+        if (fp.create(name, false, dos::OutFile::Kind::fresh)) (void)fp.write(bytes);
         if (fp.commit()) return name;
         // Taken in the meantime: the next name. Anything else fails the same way for all.
         if (!dos::exists(name)) break;

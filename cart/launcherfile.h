@@ -26,8 +26,8 @@ inline constexpr std::string_view endLine = "**";
 // reads what it will write back.
 inline constexpr std::string_view cfgLockName = "zuxl.lck";
 // Takes that lock without waiting. Held: another program has it, and nothing may be written.
-// Failed: no lock file can be made there (a folder that takes no new file); a program goes on
-// without it.
+// Where no lock file can be made (a folder that takes no new file), the lock is taken on
+// zuxl.cfg itself. Failed: neither can be locked; a program goes on without it.
 dos::RunLock::Take lockcfg(dos::RunLock& lock);
 
 // A text as the file's reader gives it back: up to its first NUL, without the bytes 0x0A, 0x0B
@@ -71,6 +71,15 @@ struct CfgScan {
     bool ended = false;
     // Where in sections the last lookup ended: lookups in name order go on from there.
     mutable std::size_t cursor = 0;
+    // The file's bytes as read, and where each section of sections lies in them, in file
+    // order: from its line up to the next line that begins with "*" (the end line too), or to
+    // the end of the file. A section no program rewrites goes back byte for byte.
+    std::string bytes;
+    struct Span {
+        std::size_t piece;     // where its line stands in text
+        std::size_t from, to;  // its bytes
+    };
+    std::vector<Span> spans;
 };
 // Reads the launcher file of that DOS name into cfg; false when it cannot be opened. Throws
 // std::bad_alloc when memory runs out.
@@ -85,10 +94,18 @@ Text<80> sectionline(const GameTexts* game);
 bool lookupdiz(const CfgScan& cfg, GameTexts* game);
 // The cartridge names that have a section line in the file read into cfg, each once, in order.
 std::vector<std::string> sectionnames(const CfgScan& cfg);
-// The pieces of every section of that cartridge name in the file read into cfg, as read (each
-// with its line feed): a section's line and the lines after it up to the next one that begins
-// with "*". Throws std::bad_alloc when memory runs out.
-std::string sectionpieces(const CfgScan& cfg, std::string_view gameName);
+// A section as the file holds it: the cartridge name of its section line, as the reader reads
+// it, and its bytes as they stand in the file (its line, the lines after it, their line ends).
+struct SectionBytes {
+    std::string_view name, bytes;
+};
+// The sections of the file read into cfg that none of the cartridge names takes (their section
+// lines as the reader reads them), in the file's order. Throws std::bad_alloc when memory runs
+// out.
+std::vector<SectionBytes> sectionsbut(const CfgScan& cfg, const std::vector<std::string>& names);
+// Lets the bytes of the file read into cfg go, and with them what sectionsbut can give; the
+// index stays for the lookups.
+void forgetbytes(CfgScan& cfg);
 // True when lines of the file begin with "*" (the end line aside) although the reader finds no
 // section in it, nor its end line: bytes the reader does not know (a Ctrl-Z ahead of them)
 // would all be lost if it were written back from what was read.
@@ -120,15 +137,23 @@ std::string headtext(std::string_view exeName, std::string_view gamePath);
 // description line that would read as a section, end or codes line with a leading blank.
 std::string sectiontext(const GameTexts& game);
 inline constexpr std::string_view endtext = "**\n";
+// Appends a section's bytes as they stand, and a line end where they end without one (the
+// file's last line, or a long line that the reader read as two).
+void appendsection(std::string& out, std::string_view bytes);
+// The launcher file's bytes: text (the head and the sections written anew, with line feeds for
+// line ends) in DOS line ends, then kept (sections kept as they stand, appendsection), then the
+// end line.
+std::string cfgbytes(std::string_view text, std::string_view kept);
 
 // True when the file of that DOS name is no longer the one stamped when it was read (written
 // in place, replaced, removed); false when no stamp was taken.
 bool changedsince(const dos::FileStamp& read, std::string_view name = cfgName);
-// Writes text as the launcher file, replacing it whole: on failure the old one stays as it was.
-[[nodiscard]] dos::Result writecfg(std::string_view text);
-// Writes text as a new file beside the launcher file, zuxl-N.cfg under the first N that is
-// free (never over a file), for when the launcher file changed since it was read. Its name, or
-// empty when none could be written.
-std::string writecfgcopy(std::string_view text);
+// Writes bytes (cfgbytes) as the launcher file, replacing it whole: on failure the old one
+// stays as it was.
+[[nodiscard]] dos::Result writecfg(std::string_view bytes);
+// Writes bytes as a new file zuxl-N.cfg under the first N that is free (never over a file), in
+// the folder of that DOS prefix (beside the launcher file by default), for when the launcher
+// file cannot take them. Its DOS name, or empty when none could be written.
+std::string writecfgcopy(std::string_view bytes, std::string_view folder = {});
 
 }  // namespace cart

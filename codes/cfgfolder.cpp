@@ -62,11 +62,10 @@ dos::Result findgame(const CfgFolder& folder, std::string_view name, bool cartri
     if (!meant.empty())
         return dos::Result::failed("no game " + std::string(name) + " (letter case counts, as in " +
                                    "zuxl.cfg's sections): did you mean " + meant + "?");
-    // A section alone is not enough where codes are to be added: zuxl drops the section of a
-    // cartridge it does not find at its next exit.
+    // A section alone is not enough where codes are to be checked against their cartridge.
     if (cartridge && contains(folder.sections, name))
         return dos::Result::failed("no cartridge " + std::string(name) + " in " + where +
-                                   ": zuxl would drop its section");
+                                   " (zuxl keeps its section as it is)");
     return dos::Result::failed("no game " + std::string(name) + " in zuxl.cfg or in " + where);
 }
 
@@ -78,31 +77,62 @@ cart::GameTexts gametexts(const CfgFolder& folder, std::string_view name) {
     return game;
 }
 
-std::string cfgtextwith(const CfgFolder& folder, const cart::GameTexts& game) {
-    return cfgtextwith(folder, std::span(&game, 1));
+namespace {
+
+bool holds(const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::string cfgtextwith(const CfgFolder& folder, std::span<const cart::GameTexts> games) {
-    std::vector<std::string> names = folder.sections;
+// The launcher's rewrite: the sections of the games whose cartridge is there in name order, as
+// the launcher writes a game's (the texts of the games given in place of their own), then every
+// other section byte for byte in the file's order, but for those of the dropped names.
+std::string cfgtext(const CfgFolder& folder, std::span<const cart::GameTexts> games,
+                    const std::vector<std::string>& dropped) {
+    const std::vector<cart::SectionBytes> absent = cart::sectionsbut(folder.cfg, folder.cartridges);
+    std::vector<std::string> absentNames;
+    for (const cart::SectionBytes& section : absent) absentNames.emplace_back(section.name);
+    std::sort(absentNames.begin(), absentNames.end(), cart::namebefore);
+    std::vector<std::string> names;
+    for (const std::string& name : folder.sections)
+        if (!contains(absentNames, name)) names.push_back(name);
     std::map<std::string_view, const cart::GameTexts*> changed;
     for (const cart::GameTexts& game : games) {
         changed[game.gameName.view()] = &game;
-        if (!contains(folder.sections, game.gameName.view())) names.push_back(game.gameName.str());
+        names.push_back(game.gameName.str());
     }
     std::sort(names.begin(), names.end(), cart::namebefore);
     names.erase(std::unique(names.begin(), names.end()), names.end());
     std::string text = cart::headtext(folder.head.exeName, folder.head.gamePath);
     for (const std::string& name : names) {
-        if (auto it = changed.find(name); it != changed.end())
-            text += cart::sectiontext(*it->second);
-        else if (name.size() > static_cast<std::size_t>(cart::nameWidth))
-            // No cartridge's record holds such a name: its section goes back as it was read.
-            text += cart::sectionpieces(folder.cfg, name);
-        else
-            text += cart::sectiontext(gametexts(folder, name));
+        auto it = changed.find(name);
+        text += cart::sectiontext(it != changed.end() ? *it->second : gametexts(folder, name));
     }
-    text += cart::endtext;
-    return text;
+    std::string kept;
+    for (const cart::SectionBytes& section : absent)
+        if (!holds(dropped, section.name) && !changed.count(section.name))
+            cart::appendsection(kept, section.bytes);
+    return cart::cfgbytes(text, kept);
+}
+
+}  // namespace
+
+std::vector<std::string> absentsections(const CfgFolder& folder) {
+    std::vector<std::string> names;
+    for (const cart::SectionBytes& section : cart::sectionsbut(folder.cfg, folder.cartridges))
+        if (!holds(names, section.name)) names.emplace_back(section.name);
+    return names;
+}
+
+std::string cfgtextwith(const CfgFolder& folder, const cart::GameTexts& game) {
+    return cfgtext(folder, std::span(&game, 1), {});
+}
+
+std::string cfgtextwith(const CfgFolder& folder, std::span<const cart::GameTexts> games) {
+    return cfgtext(folder, games, {});
+}
+
+std::string cfgtextwithout(const CfgFolder& folder, const std::vector<std::string>& dropped) {
+    return cfgtext(folder, {}, dropped);
 }
 
 bool keptasis(const CfgFolder& folder) {

@@ -33,11 +33,18 @@ std::string cartridgefile(const CfgFolder& folder, std::string_view name);
 [[nodiscard]] dos::Result findgame(const CfgFolder& folder, std::string_view name, bool cartridge);
 // A game's texts as the launcher loads them from its section (none for a game without one).
 cart::GameTexts gametexts(const CfgFolder& folder, std::string_view name);
-// The launcher file's text with the game's texts in place of its section: the head, every
-// section in name order as the launcher writes a game's, and the end line.
+// The names of the sections whose cartridge is not in the cartridge folder, each once, in the
+// file's order.
+std::vector<std::string> absentsections(const CfgFolder& folder);
+// The launcher file's bytes with the game's texts in place of its section, as the launcher
+// writes them: the head, the sections of the cartridges that are there in name order, every
+// other section byte for byte in the file's order, and the end line.
 std::string cfgtextwith(const CfgFolder& folder, const cart::GameTexts& game);
 // The same with the texts of several games (each name once) in place of their sections.
 std::string cfgtextwith(const CfgFolder& folder, std::span<const cart::GameTexts> games);
+// The same without a change to any game, and without the sections of the dropped names (which
+// have no cartridge).
+std::string cfgtextwithout(const CfgFolder& folder, const std::vector<std::string>& dropped);
 // True when zuxl.cfg holds lines that begin with "*" of which the reader found no section, nor
 // its end line: written back, they would be lost, so the launcher leaves such a file as it is.
 bool keptasis(const CfgFolder& folder);

@@ -16,6 +16,7 @@
 #include "cart/codes.h"
 #include "cart/launcherfile.h"
 #include "cart/notes.h"
+#include "codes/absent.h"
 #include "codes/bulkimport.h"
 #include "codes/cfgfolder.h"
 #include "codes/say.h"
@@ -34,6 +35,7 @@ const char* const usage =
     "       zuxcodes list FILE\n"
     "       zuxcodes remove [--dry-run] CART SLOT... | --all CART\n"
     "       zuxcodes export CART [--cht | --cheats]\n"
+    "       zuxcodes absent [--remove [--dry-run]] [CART...]\n"
     "Works on the Game Genie codes that zuxl keeps in zuxl.cfg of the current folder. CART is\n"
     "a cartridge name as zuxl.cfg's sections have it (TETRIS.GB; letter case counts).\n"
     "\n"
@@ -45,7 +47,10 @@ const char* const usage =
     "  list       prints the cheats of FILE with the numbers --only takes\n"
     "  remove     takes the codes of CART's SLOTs (0-9), or --all of them, out of zuxl.cfg\n"
     "  export     writes CART's codes to standard output as a .cht or .cheats file\n"
-    "  --dry-run  import, remove: print what would be done and change nothing\n"
+    "  absent     lists the sections (of the games named, or all) whose cartridge is not in\n"
+    "             the cartridge folder, which zuxl keeps as they are\n"
+    "  --remove   absent: removes those sections from zuxl.cfg\n"
+    "  --dry-run  import, remove, absent --remove: print what would be done and change nothing\n"
     "  --only     import: only the cheats of these numbers (as list shows them)\n"
     "  --all      remove: every code of CART\n"
     "  --cht      export: RetroArch's .cht\n"
@@ -60,12 +65,13 @@ const char* const exitStatus =
     "import is not found or cannot be read or written; 2 for an unknown command or option, or\n"
     "the wrong number of names.\n";
 
-enum class Command { none, check, import, list, remove, exportCodes };
+enum class Command { none, check, import, list, remove, exportCodes, absent };
 
 struct Request {
     Command command = Command::none;
     std::vector<std::string> operands;
     bool dryRun = false;
+    bool remove = false;
     cart::CheatFormat format = cart::CheatFormat::none;
     bool chosen = false;  // --only given
     CheatChoice only;
@@ -308,6 +314,7 @@ Command commandNamed(std::string_view word) {
     if (word == "export") return Command::exportCodes;
     if (word == "list") return Command::list;
     if (word == "remove") return Command::remove;
+    if (word == "absent") return Command::absent;
     return Command::none;
 }
 
@@ -341,6 +348,8 @@ int parse(int argc, char** argv, Request& req, bool& done) {
             return 0;
         } else if (options && arg == "--dry-run") {
             req.dryRun = true;
+        } else if (options && arg == "--remove") {
+            req.remove = true;
         } else if (options && arg == "--cht") {
             cht = true;
         } else if (options && arg == "--cheats") {
@@ -365,8 +374,11 @@ int parse(int argc, char** argv, Request& req, bool& done) {
         }
     }
     if (req.command == Command::none) return usageError("a command is needed");
-    if (req.dryRun && req.command != Command::import && req.command != Command::remove)
-        return usageError("--dry-run goes with import and remove only");
+    if (req.remove && req.command != Command::absent)
+        return usageError("--remove goes with absent only");
+    if (req.dryRun && req.command != Command::import && req.command != Command::remove &&
+        !req.remove)
+        return usageError("--dry-run goes with import, remove and absent --remove only");
     if (req.all && req.command != Command::remove) return usageError("--all goes with remove only");
     if ((cht || cheats) && req.command != Command::exportCodes)
         return usageError("--cht and --cheats go with export only");
@@ -404,6 +416,7 @@ int run(int argc, char** argv) {
     if (req.command == Command::remove)
         return removeCodes(req.operands[0], req.slots, req.all, req.dryRun);
     if (req.command == Command::list) return listCheats(req.operands[0]);
+    if (req.command == Command::absent) return absentCommand(req.operands, req.remove, req.dryRun);
     CfgFolder folder;
     if (dos::Result read = readfolder(folder); !read) {
         problem(read.reason);

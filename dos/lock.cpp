@@ -119,33 +119,52 @@ RunLock::~RunLock() {
     release(false);
 }
 
-RunLock::Take RunLock::take(std::string_view dosName) {
-    release(false);
-    std::string path = hostPath(dosName);
+namespace {
+
+// Opens path with flags and locks it without waiting; fd is the locked file when taken.
+RunLock::Take lockFile(const std::string& path, int flags, int& fd) {
     // A holder deletes the file before it lets go: a lock taken on a file that has since left
     // its name guards nothing, so it is taken again on the file that has the name now.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0) return Take::failed;
+        fd = ::open(path.c_str(), flags, 0644);
+        if (fd < 0) return RunLock::Take::failed;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int why = errno;
             ::close(fd);
-            return why == EWOULDBLOCK ? Take::held : Take::failed;
+            fd = -1;
+            return why == EWOULDBLOCK ? RunLock::Take::held : RunLock::Take::failed;
         }
         struct stat opened, named;
         if (::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
             opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
-            if (!S_ISREG(opened.st_mode)) {
-                ::close(fd);
-                return Take::failed;
-            }
-            fd_ = fd;
-            path_ = path;
-            return Take::taken;
+            if (S_ISREG(opened.st_mode)) return RunLock::Take::taken;
+            ::close(fd);
+            fd = -1;
+            return RunLock::Take::failed;
         }
         ::close(fd);
+        fd = -1;
     }
-    return Take::failed;
+    return RunLock::Take::failed;
+}
+
+}  // namespace
+
+RunLock::Take RunLock::take(std::string_view dosName) {
+    release(false);
+    std::string path = hostPath(dosName);
+    Take took = lockFile(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, fd_);
+    if (took == Take::taken) path_ = path;
+    return took;
+}
+
+RunLock::Take RunLock::takeExisting(std::string_view dosName) {
+    release(false);
+    // Read only, so that a file we may not write locks all the same; non-blocking, so that a
+    // FIFO at the name cannot hang us (it is no regular file, and no lock).
+    Take took = lockFile(hostPath(dosName), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, fd_);
+    keep_ = took == Take::taken;
+    return took;
 }
 
 std::string RunLock::record() const {
@@ -178,9 +197,10 @@ void RunLock::release(bool deleteFile) {
     if (fd_ < 0) return;
     dropFromPrograms(fd_);
     // A lock file that stays is only tidiness lost: the next run takes the lock on it again.
-    if (deleteFile) (void)removeFile(path_);
+    if (deleteFile && !keep_) (void)removeFile(path_);
     ::close(fd_);
     fd_ = -1;
+    keep_ = false;
     path_.clear();
 }
 

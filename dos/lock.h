@@ -60,6 +60,10 @@ class RunLock {
     ~RunLock();  // releases, keeping the file
     // Takes the lock without waiting.
     [[nodiscard]] Take take(std::string_view dosName);
+    // Takes the lock without waiting on a file that is there already and is not ours to
+    // delete (another user's, or a user's file itself): it is only opened for reading, and
+    // release leaves it where it is.
+    [[nodiscard]] Take takeExisting(std::string_view dosName);
     bool isTaken() const { return fd_ >= 0; }
     // The file's content, the record of the last holder; empty when none.
     std::string record() const;
@@ -73,6 +77,7 @@ class RunLock {
 
    private:
     int fd_ = -1;
+    bool keep_ = false;  // taken by takeExisting
     std::string path_;
 };
 

@@ -4,6 +4,7 @@
 // scratch folder of their own: they write the input there under the launcher's file names.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "cart/header.h"
 #include "cart/launcherfile.h"
@@ -64,6 +66,7 @@ inline void loadGames() {
     cart::CfgScan cfg;
     beginscan();
     loadscan(cfg);
+    keepsections(cfg, {std::begin(gameNames), std::end(gameNames)});
     for (const char* name : gameNames) {
         gbfile* game = new gbfile{};
         game->gameName = name;
@@ -73,6 +76,36 @@ inline void loadGames() {
         getdiz(game, cfg);
     }
     current = first->next;
+}
+
+// The texts of every section of the launcher file whose cartridge is neither of the games, as
+// a launcher with that cartridge would load them.
+inline std::vector<cart::GameTexts> absentTexts() {
+    cart::CfgScan cfg;
+    std::vector<cart::GameTexts> texts;
+    if (!loadcfgscan(cfg)) return texts;
+    for (const std::string& name : cart::sectionnames(cfg)) {
+        if (name == gameNames[0] || name == gameNames[1]) continue;
+        cart::GameTexts game{};
+        game.gameName = name;
+        (void)cart::lookupdiz(cfg, &game);
+        texts.push_back(game);
+    }
+    return texts;
+}
+
+inline bool sameTexts(const std::vector<cart::GameTexts>& a,
+                      const std::vector<cart::GameTexts>& b) {
+    auto same = [](const cart::GameTexts& x, const cart::GameTexts& y) {
+        for (int i = 0; i < 4; ++i)
+            if (x.gameDiz[i].view() != y.gameDiz[i].view()) return false;
+        for (int slot = 0; slot < 10; ++slot)
+            if (x.genieCode[slot].view() != y.genieCode[slot].view() ||
+                x.genieDiz[slot].view() != y.genieDiz[slot].view())
+                return false;
+        return x.gameName.view() == y.gameName.view();
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
 }
 
 inline bool sameSection(const gbfile& a, const gbfile& b) {
@@ -148,10 +181,16 @@ inline std::string launcherFile(const std::uint8_t* data, std::size_t size) {
     writeBytes("a.DIZ", input);
     getcfg();
     std::string fault = compareScans();
+    const std::vector<cart::GameTexts> absent = absentTexts();
     loadGames();
     if (fault.empty()) fault = checkLimits();
+    const bool rewritten = !cfgkeptasis();
     saveAsAtExit();
     std::string written = readBytes("zuxl.cfg");
+    // The sections of cartridges that are not there go back as they were: a launcher that
+    // finds one of those cartridges later loads what it would have loaded before.
+    if (fault.empty() && rewritten && !sameTexts(absent, absentTexts()))
+        fault = "a section without its cartridge reads back otherwise";
     // A description file that was not imported (its game had a section) would be at the next
     // start; that is new text, not a change of what was written.
     std::remove("a.DIZ");

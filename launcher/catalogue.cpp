@@ -115,15 +115,12 @@ void sortnames(std::vector<std::string>& names) {
 
 // The names in name order, the order of the list: the records are read and laid out in memory
 // as the list runs, and so are the launcher file's sections that they look up. The list holds
-// as many games as a 16-bit count: of more cartridges, the first in name order are listed and
-// the rest are returned, so which ones are left out does not hang on the directory's order.
-std::vector<std::string> listable(std::vector<std::string>& names) {
+// as many games as a 16-bit count: of more cartridges, the first in name order are listed (the
+// sections of the rest are kept as they are), so which ones are left out does not hang on the
+// directory's order.
+void listable(std::vector<std::string>& names) {
     sortnames(names);
-    std::vector<std::string> rest;
-    if (names.size() <= static_cast<std::size_t>(INT16_MAX)) return rest;
-    rest.assign(names.begin() + INT16_MAX, names.end());
-    names.resize(INT16_MAX);
-    return rest;
+    if (names.size() > static_cast<std::size_t>(INT16_MAX)) names.resize(INT16_MAX);
 }
 
 // A derived name is the folder prefix, the part before the first dot and the extension given,
@@ -179,12 +176,13 @@ int16_t getgames(Reading reading) {
     skippedLongNames = folder.counts().longNames;
     gbcCartridges = folder.counts().aside;
     std::vector<std::string> names = folder.found();
-    std::vector<std::string> unlisted = listable(names);
+    listable(names);
     claimexactnames(names);
     // Read once for the whole scan; without a cartridge it is not read at all.
     cart::CfgScan cfg;
     beginscan();
     if (!names.empty()) loadscan(cfg);
+    keepsections(cfg, names);
     std::vector<gbfile*> games;
     games.reserve(names.size());
     Progress progress(reading);
@@ -192,7 +190,6 @@ int16_t getgames(Reading reading) {
         games.push_back(readgame(name, cfg, folder));
         progress.read(*games.back(), games.size() == names.size());
     }
-    keepsections(cfg, unlisted);
     linkgames(games);
     endscan();
     return static_cast<int16_t>(games.size());

@@ -13,17 +13,20 @@
 #include <vector>
 
 #include "cart/launcherfile.h"
+#include "dos/cp437.h"
 #include "dos/files.h"
 #include "dos/lock.h"
+#include "dos/statefolder.h"
 #include "launcher/fatal.h"
 #include "launcher/strings.h"
 #include "launcher/zuxl.h"
 
 namespace {
 
-// What the directory scan found out for savediz: the sections of cartridges that were found
-// but not listed, as read (pieces, each with its line feed), whether the file must be kept as
-// it is, and a hash of what savediz would have written right after the scan.
+// What the directory scan found out for savediz: the sections of no listed game (of a
+// cartridge that is not there, on a drive not mounted, renamed, or beyond the list's count),
+// byte for byte as the file holds them, whether the file must be kept as it is, and a hash of
+// what savediz would have written right after the scan.
 struct SavePlan {
     std::string keptSections;
     bool keepFile = false;
@@ -37,14 +40,12 @@ SavePlan saveplan;
 dos::FileStamp cfgread;
 
 // What savediz writes: the head, the listed games' sections in list order, the kept sections
-// (their names sort after every listed game's, so the file stays in name order), the end line.
+// in the order the file had them (each comes back into use with its cartridge), the end line.
 std::string cfgtext() {
     std::string text = cart::headtext(exeName, gamePath);
     for (const gbfile* game = first->next; game != nullptr; game = game->next)
         text += cart::sectiontext(*game);
-    text += saveplan.keptSections;
-    text += cart::endtext;
-    return text;
+    return cart::cfgbytes(text, saveplan.keptSections);
 }
 
 // A hash of the bytes savediz would write, taken as cfgtext puts them together, a section at a
@@ -159,19 +160,42 @@ void loadscan(cart::CfgScan& cfg) {
     saveplan.keepFile = cart::keptasis(cfg);
 }
 
-void keepsections(const cart::CfgScan& cfg, const std::vector<std::string>& names) {
+void keepsections(cart::CfgScan& cfg, const std::vector<std::string>& listed) {
     try {
-        for (const std::string& name : names)
-            saveplan.keptSections += cart::sectionpieces(cfg, name);
+        for (const cart::SectionBytes& section : cart::sectionsbut(cfg, listed))
+            cart::appendsection(saveplan.keptSections, section.bytes);
     } catch (const std::bad_alloc&) {
         fatalExit("ZUXL: Not enough memory to read ZUXL.CFG!");
     }
+    // The memory goes back before the game records take theirs.
+    cart::forgetbytes(cfg);
 }
 
 void getdiz(gbfile* gbGame, const cart::CfgScan& cfg, const dos::FolderScan* folder) {
     for (auto& line : gbGame->gameDiz) line.clear();
     if (!cart::lookupdiz(cfg, gbGame)) importdiz(gbGame, folder);
 }
+
+namespace {
+
+// Puts the session's bytes where they can go when zuxl.cfg takes none of them: a new file
+// beside it, else one in the user's state folder. notice says why zuxl.cfg has them not.
+CfgSave savedelsewhere(const std::string& bytes, const std::string& notice) {
+    CfgSave saved;
+    std::string copy = cart::writecfgcopy(bytes);
+    if (copy.empty())
+        if (std::string state = dos::stateFolder("zux-launcher"); !state.empty())
+            copy = cart::writecfgcopy(bytes, state);
+    if (copy.empty()) {
+        saved.written = dos::Result::failed("no new file could be written for them");
+        return saved;
+    }
+    saved.notice = dos::lines(
+        {notice, "This session's descriptions and codes are in " + dos::utf8ToCp437(copy) + "."});
+    return saved;
+}
+
+}  // namespace
 
 CfgSave rewritecfg() {
     CfgSave saved;
@@ -186,20 +210,24 @@ CfgSave rewritecfg() {
         // What the user (or another program) wrote meanwhile is never overwritten; a session
         // that changed nothing has nothing to add to it.
         if (unchanged) return saved;
-        std::string copy = cart::writecfgcopy(cfgtext());
-        if (copy.empty()) {
-            saved.written = dos::Result::failed("no new file could be written beside it");
-            return saved;
-        }
-        saved.notice = dos::lines({"ZUXL.CFG changed while the launcher ran and is left as it is.",
-                                   "This session's descriptions and codes are in " + copy + "."});
+        saved = savedelsewhere(cfgtext(),
+                               "ZUXL.CFG changed while the launcher ran and is left as it is.");
+        saved.changed = true;
         return saved;
     }
     // Nothing is lost when a file that cannot be written is not: the box at start said so.
     if (unchanged && !dos::writable(cart::cfgName)) return saved;
-    saved.written = cart::writecfg(cfgtext());
-    if (saved.written) deleteimported();
-    return saved;
+    const std::string bytes = cfgtext();
+    saved.written = cart::writecfg(bytes);
+    if (saved.written) {
+        deleteimported();
+        return saved;
+    }
+    // zuxl.cfg is as it was; the session's text goes elsewhere rather than nowhere.
+    const std::string notice =
+        "ZUXL.CFG could not be written (" + saved.written.reason + ") and is left as it was.";
+    CfgSave elsewhere = savedelsewhere(bytes, notice);
+    return elsewhere.written ? elsewhere : saved;
 }
 
 void takefolder(dos::RunLock& lock) {

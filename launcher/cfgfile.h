@@ -29,9 +29,10 @@ void loadscan(cart::CfgScan& cfg);
 // given, is the cartridge folder as the scan read it: a description file it did not hold is not
 // looked for.
 void getdiz(gbfile* gbGame, const cart::CfgScan& cfg, const dos::FolderScan* folder = nullptr);
-// Keeps the sections of these cartridges, found in the folder but not listed, as cfg has
-// them, so that savediz writes them back unchanged.
-void keepsections(const cart::CfgScan& cfg, const std::vector<std::string>& names);
+// Keeps every section of cfg that none of the listed cartridges takes, byte for byte and in
+// the file's order, so that savediz writes them back unchanged after the listed games'; then
+// lets cfg's bytes go (getdiz needs only its index).
+void keepsections(cart::CfgScan& cfg, const std::vector<std::string>& listed);
 // Ends the scan once the list is linked: notes what savediz would write now, so that the exit
 // can tell whether the session changed anything.
 void endscan();
@@ -42,6 +43,8 @@ void forgetcfg();
 struct CfgSave {
     // Failed when nothing of the session could be saved anywhere.
     dos::Result written;
+    // True when zuxl.cfg was left as it is because it changed during the session.
+    bool changed = false;
     // What the user must be told, its lines parted by line feeds; empty for nothing: zuxl.cfg
     // left as it was, and where the session's descriptions and codes went instead.
     std::string notice;
@@ -49,7 +52,9 @@ struct CfgSave {
 // Rewrites zuxl.cfg from exeName, gamePath and the game list (not at all without a game, nor
 // when the session changed nothing that a file which cannot be written would hold). A zuxl.cfg
 // changed since getcfg read it (by hand, by another program) stays as it is: what the session
-// changed goes to a new file beside it. One that the scan could not read stays as it is too.
+// changed goes to a new file beside it (or, where the folder takes none, in the user's state
+// folder); so does the session of a zuxl.cfg that cannot be written. One that the scan could
+// not read stays as it is too.
 CfgSave rewritecfg();
 // True when the scan read none of zuxl.cfg's sections although it has some: the exit leaves
 // the file as it is.

@@ -71,15 +71,19 @@ void checkcfgwritable() {
         const std::string why = dos::utf8ToCp437(writable.reason) + ".";
         std::string line = "ZUXL.CFG cannot be written: " + why;
         if (line.size() <= 65)
-            alertbox({line, "Nothing typed in this session can be saved."});
+            alertbox({line, "What is typed in this session goes to another file."});
         else
             alertbox({"ZUXL.CFG cannot be written:", why,
-                      "Nothing typed in this session can be saved."});
+                      "What is typed in this session goes to another file."});
     }
 }
 
 void savediz() {
     CfgSave saved = rewritecfg();
+    if (!saved.written && saved.changed)
+        fatalExit(
+            "ZUXL.CFG changed while the launcher ran; no file could take this session's "
+            "descriptions and codes!");
     if (!saved.written) fatalExit("Error writing to ZUXL.CFG file!");
     if (!saved.notice.empty()) noticebox(saved.notice);
 }

@@ -6,6 +6,8 @@
 # name leads to, by the name the player's own files of the game go by. The Game Boy Color
 # cartridges beside them are said not to be listed until zuxalias gives them .GB names too;
 # then zuxl, zuxinv and zuxcodes see them.
+# Codes imported for them outlive a zuxl session after zuxalias --undo, and are there again
+# once zuxalias has given the names back.
 set -euo pipefail
 : "${ZUXL:?ZUXL names the zuxl binary}" "${ZUXALIAS:?ZUXALIAS names the zuxalias binary}"
 : "${MAKECART:?MAKECART names the makecart binary}"
@@ -92,3 +94,43 @@ grep -q "^PM_CRYST.GB  *32768 PM_CRYSTAL" "$work/report.txt" ||
 (cd "$work" && "$ZUXCODES" check DXZELDA.GB >codes.txt) || fail "zuxcodes: $(cat "$work/codes.txt")"
 [ "$(cat "$work/codes.txt")" = "DXZELDA.GB: no codes" ] || fail "zuxcodes says: $(cat "$work/codes.txt")"
 echo "long names: ok"
+
+# ---- codes of cartridges that are away for a while ----
+# Codes imported into the collection, zuxalias --undo, one zuxl session: the sections whose
+# cartridge zuxl did not find stay byte for byte; with the names back, so are the codes.
+: "${ZUXCODES:?ZUXCODES names the zuxcodes binary}"
+case="cartridges away"
+"$MAKECART" "$work/ANOTHER.GB" ANOTHER >/dev/null
+printf 'cheats = 2\ncheat0_desc = "Lives"\ncheat0_code = "0A1-B9F"\ncheat1_desc = "Time"\ncheat1_code = "0A2-B9F"\n' >"$work/t.cht"
+(cd "$work" && "$ZUXCODES" import t.cht TETRIS.GB >import.txt) || fail "the import failed: $(cat "$work/import.txt")"
+(cd "$work" && "$ZUXCODES" import t.cht KIRBYDRE.GB >import.txt) || fail "the import failed: $(cat "$work/import.txt")"
+before=$(cat -A "$work/zuxl.cfg")
+(cd "$work" && "$ZUXALIAS" --undo >undo.txt) || fail "zuxalias --undo failed: $(cat "$work/undo.txt")"
+[ ! -e "$work/TETRIS.GB" ] || fail "zuxalias --undo left TETRIS.GB"
+session "$work" "\"$ZUXL\" 2>err.txt"
+past_title
+leave
+[ "$(cat -A "$work/zuxl.cfg")" = "$before" ] ||
+    fail "zuxl.cfg changed: $(diff <(echo "$before") <(cat -A "$work/zuxl.cfg"))"
+(cd "$work" && "$ZUXCODES" absent >absent.txt) || fail "zuxcodes absent failed"
+grep -qxF "TETRIS.GB: 1 description line, 2 codes" "$work/absent.txt" ||
+    fail "zuxcodes absent said: $(cat "$work/absent.txt")"
+(cd "$work" && "$ZUXALIAS" >alias.txt) || fail "zuxalias failed: $(cat "$work/alias.txt")"
+session "$work" "\"$ZUXL\" 2>err.txt"
+past_title
+wait_for "TETRIS"
+keys -l "/rev a"
+keys Enter
+wait_selected "TETRIS"
+keys Enter
+wait_for "[CR] = GG Code Menu"
+keys Enter
+wait_for "0A1-B9F"
+wait_for "0A2-B9F"
+keys Escape
+wait_for "0A1-B9F" gone
+keys Escape
+wait_for "[CR] = GG Code Menu" gone
+leave
+grep -qxF $'0A2-B9F Time\r' "$work/zuxl.cfg" || fail "the codes are gone: $(cat -A "$work/zuxl.cfg")"
+echo "cartridges away: ok"

@@ -5,7 +5,9 @@
 # Saving a game's options through a link another user planted fails with a box that names the
 # link, and the file behind it keeps its bytes. Run as a user who may write zuxl.cfg but not its
 # folder, the file is written in place; who may write neither is told at start, and the session
-# goes on.
+# goes on. Where no zuxl.lck can be made, zuxcodes still writes nothing while zuxl runs, and a
+# session's text that no file beside zuxl.cfg can take goes to the state folder, which a box
+# names.
 set -euo pipefail
 : "${ZUXL:?ZUXL names the zuxl binary}"
 # shellcheck source=lib/tmux.bash
@@ -128,10 +130,51 @@ session "$shared" "setpriv --reuid=nobody --regid=nogroup --clear-groups \"$ZUXL
 wait_for "Z U X   L A U N C H E R : Zuxwell Launcher Utilility"
 keys Space
 wait_for "ZUXL.CFG cannot be written: Permission denied."
-wait_for "Nothing typed in this session can be saved."
+wait_for "What is typed in this session goes to another file."
 keys Space
-wait_for "Nothing typed in this session can be saved." gone
+wait_for "What is typed in this session goes to another file." gone
 wait_selected GAME1
 leave
 [ "$(snapshot "$shared")" = "$before" ] || fail "the folder changed: $(diff <(echo "$before") <(snapshot "$shared"))"
+
+# ---- no zuxl.lck, and no room beside zuxl.cfg for the session's text ----
+# The lock is zuxl.cfg's own, so zuxcodes (as the same user or as another) writes nothing while
+# zuxl runs; zuxl.cfg changed meanwhile, and the session's version goes to the state folder.
+case="no room beside"
+: "${ZUXCODES:?ZUXCODES names the zuxcodes binary}"
+start=$'zux-dos.exe\r\n.\\\r\n**\r\n'
+printf '%s' "$start" >"$shared/zuxl.cfg"
+chown nobody "$shared/zuxl.cfg"
+mkdir "$work/state"
+chown nobody "$work/state"
+printf 'cheats = 1\ncheat0_code = "0A1-B9F"\n' >"$work/t.cht"
+session "$shared" "setpriv --reuid=nobody --regid=nogroup --clear-groups env XDG_STATE_HOME=$work/state \"$ZUXL\""
+past_title
+describe "Typed with nowhere to go"
+as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+for who in nobody root; do
+    if [ "$who" = nobody ]; then run=("${as_nobody[@]}" "$ZUXCODES"); else run=("$ZUXCODES"); fi
+    status=0
+    (cd "$shared" && "${run[@]}" import "$work/t.cht" GAME1.GB >"$work/import.out" 2>&1) || status=$?
+    [ "$status" = 1 ] && grep -qF "ZUX Launcher is running in this folder" "$work/import.out" ||
+        fail "zuxcodes as $who, status $status, said: $(cat "$work/import.out")"
+    cmp -s "$shared/zuxl.cfg" <(printf '%s' "$start") || fail "zuxcodes as $who wrote zuxl.cfg"
+done
+[ ! -e "$shared/zuxl.lck" ] || fail "zuxcodes left a zuxl.lck"
+edited=$'zux-dos.exe\r\n.\\\r\n*GAME1.GB\r\nedited meanwhile\r\n**\r\n'
+printf '%s' "$edited" >"$shared/zuxl.cfg"
+keys Escape
+wait_for "Are you sure [Y/N]?"
+keys y
+wait_for "ZUXL.CFG changed while the launcher ran and is left as it is."
+wait_for "$work/state/zux-launcher/"
+keys Space
+wait_for "Thanks for using ZUX Launcher,"
+keys Space
+wait_for "ended with status 0"
+cmp -s "$shared/zuxl.cfg" <(printf '%s' "$edited") || fail "zuxl.cfg holds $(cat -A "$shared/zuxl.cfg")"
+cmp -s "$work/state/zux-launcher/zuxl-1.cfg" \
+    <(printf 'zux-dos.exe\r\n.\\\r\n*GAME1.GB\r\nTyped with nowhere to go\r\n**\r\n') ||
+    fail "the state folder holds $(ls -l "$work/state/zux-launcher"; cat -A "$work/state/zux-launcher/zuxl-1.cfg")"
+[ "$(ls "$shared" | tr '\n' ' ')" = "GAME1.GB zuxl.cfg " ] || fail "the folder holds $(ls "$shared")"
 echo "user files: ok"

@@ -15,6 +15,7 @@
 
 #include "dos/console.h"
 #include "dos/files.h"
+#include "dos/statefolder.h"
 #include "dos/virtual.h"
 #include "launcher/catalogue.h"
 #include "launcher/entry.h"
@@ -138,6 +139,8 @@ TEST_F(LauncherFile, SectionsLoadAndAreWrittenBackInListOrder) {
                    "C07 seven\nC08 eight\nC09 nine\nC10 ten\n"
                    "*TWO.GB\nFirst line\nSecond line\n!GG codes\n"
                    "00A-17B-C49 Infinite lives\nABC-DEF Short code\n0A1-B2C-D3E \n"
+                   // The sections of no cartridge found, as they were and in their order.
+                   "*game.gb\nlower-case section\n*GONE.GB\ncartridge removed\n"
                    "**\n"));
 }
 
@@ -269,9 +272,6 @@ TEST_F(LauncherFileDeathTest, FailuresEndWithTheirMessageAndStatus1) {
     fs::create_directory("zuxl.cfg");  // can be neither read nor created
     EXPECT_EXIT((stdoutToStderr(), getcfg()), testing::ExitedWithCode(1),
                 "ZUXL: Error creating ZUXL.CFG file!");
-    addGame("A.GB");
-    EXPECT_EXIT((stdoutToStderr(), savediz()), testing::ExitedWithCode(1),
-                "Error writing to ZUXL.CFG file!");
     fs::remove("zuxl.cfg");
     writeFile("A.GB", "cart");
     EXPECT_EXIT((stdoutToStderr(), getgames()), testing::ExitedWithCode(1),
@@ -526,4 +526,140 @@ TEST_F(LauncherFileDeathTest, ALauncherFileTooLargeForMemoryEndsTheProgramUntouc
     EXPECT_EXIT(startWithLittleMemory(), testing::ExitedWithCode(1),
                 "ZUXL: Not enough memory to read ZUXL.CFG!");
     EXPECT_TRUE(readFile("zuxl.cfg") == file);
+}
+
+// The sections of cartridges that are not there at start (moved away for a while, a drive not
+// mounted, a link undone) are the user's: written back byte for byte, whatever their line
+// ends and bytes, after the games found and in the file's order; back in use with the
+// cartridge.
+TEST_F(LauncherFile, SectionsOfCartridgesNotFoundStayByteForByteUntilTheyAreBack) {
+    const std::string gone =
+        "*GONE.GB\r\n" + std::string(90, 'g') + "\r\n!GG codes\r\n" + "ABC-DEF lives \xFF\r\n";
+    const std::string lf = "*LF.GB\nline feeds only\n!GG codes\n0A1-B9F a\n";
+    const std::string cr = "*CR.GB\rlone CR\r\r\n";
+    const std::string lower = "*game.gb\r\nnot GAME.GB's\r\n";
+    const std::string longName = "*A-LONG-NAME.GB\r\nno DOS name\r\n";
+    // A line of 79 characters and more, read as two: its second piece starts a section.
+    const std::string split = "*SPLIT.GB\r\n" + std::string(79, 's');
+    const std::string inner = "*INNER.GB\r\nsplit off\r\n";
+    const std::string last = "*LAST.GB\r\nthe last line, without its end";
+    writeFile("zuxl.cfg", crlf("ZUX.EXE\n.\\\n*B.GB\nB before\n") + gone + lf +
+                              crlf("*GAME.GB\nfound\n") + cr + lower + longName + split + inner +
+                              last);
+    scan({"B.GB", "GAME.GB"});
+    game("B.GB")->gameDiz[1] = "typed";
+    savediz();
+    const std::string kept =
+        gone + lf + cr + lower + longName + split + "\r\n" + inner + last + "\r\n";
+    const std::string written =
+        crlf("ZUX.EXE\n.\\\n*B.GB\nB before\ntyped\n*GAME.GB\nfound\n") + kept + "**\r\n";
+    EXPECT_EQ(readFile("zuxl.cfg"), written);
+    // A session that changes nothing leaves such a file as it was written.
+    restart({"B.GB", "GAME.GB"});
+    savediz();
+    EXPECT_EQ(readFile("zuxl.cfg"), written);
+
+    // GONE.GB is back: its section is its own again, written as the launcher writes a game's.
+    restart({"B.GB", "GAME.GB", "GONE.GB"});
+    EXPECT_EQ(game("GONE.GB")->gameDiz[0].str(), std::string(57, 'g'));
+    EXPECT_EQ(game("GONE.GB")->genieCode[0].str(), "ABC-DEF");
+    savediz();
+    EXPECT_EQ(
+        readFile("zuxl.cfg"),
+        crlf("ZUX.EXE\n.\\\n*B.GB\nB before\ntyped\n*GAME.GB\nfound\n*GONE.GB\n" +
+             std::string(57, 'g') + "\n" + std::string(11, 'g') + "\n!GG codes\nABC-DEF lives \n") +
+            lf + cr + lower + longName + split + "\r\n" + inner + last + "\r\n**\r\n");
+}
+
+// zuxl.cfg changed during the session and no zuxl-N.cfg can be made beside it: the session's
+// version goes to the state folder, and the box gives its path; zuxl.cfg and every zuxl-N.cfg
+// stay as they were.
+TEST_F(LauncherFile, ASessionsTextWithNoRoomBesideZuxlCfgGoesToTheStateFolder) {
+    const std::string start = crlf("ZUX.EXE\n.\\\n*A.GB\nfrom the start\n**\n");
+    const std::string edited = crlf("ZUX.EXE\n.\\\n*A.GB\nedited meanwhile\n**\n");
+    const std::string session = crlf("ZUX.EXE\n.\\\n*A.GB\ntyped in the session\n**\n");
+    const std::string state = (fs::current_path() / "state").string();
+    const char* old = std::getenv("XDG_STATE_HOME");
+    const std::string saved = old != nullptr ? old : "";
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    for (int n = 1; n <= 999; ++n) writeFile("zuxl-" + std::to_string(n) + ".cfg", "mine\r\n");
+    writeFile("zuxl.cfg", start);
+    restart({"A.GB"});
+    game("A.GB")->gameDiz[0] = "typed in the session";
+    std::ofstream("zuxl.cfg", std::ios::binary | std::ios::trunc) << edited;
+    std::string box;
+    try {
+        savediz();
+    } catch (const dos::virt::ScriptExhausted&) {
+        for (int row = 8; row <= 12; ++row) {
+            std::string line = dos::virt::text(9, row, 65);
+            box += line.erase(line.find_last_not_of(' ') + 1) + "\n";
+        }
+    }
+    if (old != nullptr)
+        ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
+    EXPECT_NE(box.find("ZUXL.CFG changed while the launcher ran and is left as it is."),
+              std::string::npos)
+        << box;
+    std::string joined = box;
+    std::erase(joined, '\n');
+    EXPECT_NE(joined.find(state + "/zux-launcher/zuxl-1.cfg"), std::string::npos) << box;
+    EXPECT_EQ(readFile(state + "/zux-launcher/zuxl-1.cfg"), session);
+    EXPECT_EQ(fs::status(state + "/zux-launcher").permissions() & fs::perms::all,
+              fs::perms::owner_all);
+    EXPECT_EQ(readFile("zuxl.cfg"), edited);
+    for (int n = 1; n <= 999; ++n)
+        EXPECT_EQ(readFile("zuxl-" + std::to_string(n) + ".cfg"), "mine\r\n");
+}
+
+// Where the state folder is, and where there is none to use: a session's text never goes
+// through a link, nor into a folder of another user's.
+TEST_F(LauncherFile, TheStateFolderIsTheUsersOwnOrNone) {
+    const std::string here = fs::current_path().string();
+    auto env = [](const char* name, const char* value) {
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    };
+    const char* oldState = std::getenv("XDG_STATE_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedState = oldState ? oldState : "", savedHome = oldHome ? oldHome : "";
+    fs::create_directories("linked/target");
+    fs::create_symlink(here + "/linked/target", "linked/zux-launcher");
+    fs::create_directory("others");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown("others", 65534, 65534), 0);
+    }
+    struct Case {
+        const char* what;
+        std::string state;  // XDG_STATE_HOME, or unset when empty
+        std::string home;   // HOME, or unset when empty
+        std::string folder;
+    } cases[] = {
+        {"XDG_STATE_HOME, made", here + "/st/a", here + "/h", here + "/st/a/zux-launcher/"},
+        {"a relative XDG_STATE_HOME is passed over", "rel", here + "/h",
+         here + "/h/.local/state/zux-launcher/"},
+        {"no home at all", "", "", ""},
+        {"a link at its name", here + "/linked", "", ""},
+        {"a backslash in its name", here + "/back\\slash", "", ""},
+        {"in a folder of another user's", root ? here + "/others/state" : "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env("XDG_STATE_HOME", c.state.empty() ? nullptr : c.state.c_str());
+        env("HOME", c.home.empty() ? nullptr : c.home.c_str());
+        const std::string folder = dos::stateFolder("zux-launcher");
+        EXPECT_EQ(folder, c.folder);
+        if (!folder.empty()) {
+            EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        }
+    }
+    EXPECT_FALSE(fs::exists("others/state"));
+    EXPECT_TRUE(fs::is_empty("linked/target"));
+    env("XDG_STATE_HOME", oldState ? savedState.c_str() : nullptr);
+    env("HOME", oldHome ? savedHome.c_str() : nullptr);
 }

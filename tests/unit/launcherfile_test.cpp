@@ -52,8 +52,7 @@ void rewriteWithTheCartLayer() {
         (void)cart::lookupdiz(cfg, &game);  // a game without a description is written as well
         text += cart::sectiontext(game);
     }
-    text += cart::endtext;
-    ASSERT_TRUE(cart::writecfg(text));
+    ASSERT_TRUE(cart::writecfg(cart::cfgbytes(text, "")));
 }
 
 class CartLauncherFile : public LauncherTest {};

@@ -209,17 +209,20 @@ TEST_F(WriteFailure, AFileThatCannotBeReplacedIsSaidAtStartAndWrittenInPlaceWhen
         {"the file is ours, the folder is not", true, nobody, false, true, "", "", typed, 0},
         {"neither is ours", true, 0, false, true,
          "ZUXL.CFG cannot be written: Permission denied.\n"
-         "Nothing typed in this session can be saved.\n",
+         "What is typed in this session goes to another file.\n",
          "Error writing to ZUXL.CFG file!\n", start, 1},
         {"neither is ours, nothing typed", true, 0, false, false,
          "ZUXL.CFG cannot be written: Permission denied.\n"
-         "Nothing typed in this session can be saved.\n",
+         "What is typed in this session goes to another file.\n",
          "", start, 0},
         {"another user's link", false, 0, true, true,
          "ZUXL.CFG cannot be written:\n"
          "zuxl.cfg is a link owned by another user.\n"
-         "Nothing typed in this session can be saved.\n",
-         "Error writing to ZUXL.CFG file!\n", start, 1},
+         "What is typed in this session goes to another file.\n",
+         "ZUXL.CFG could not be written (zuxl.cfg is a link owned by\n"
+         "another user) and is left as it was.\n"
+         "This session's descriptions and codes are in zuxl-1.cfg.\n",
+         start, 0},
     };
     namespace fs = std::filesystem;
     fs::permissions(".", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -249,13 +252,22 @@ TEST_F(WriteFailure, AFileThatCannotBeReplacedIsSaidAtStartAndWrittenInPlaceWhen
                     std::fputs(boxText().c_str(), stdout);
                 }
                 if (c.type) first->next->gameDiz[0] = "typed";
-                savediz();
+                try {
+                    savediz();
+                } catch (const dos::virt::ScriptExhausted&) {
+                    std::fputs(boxText().c_str(), stdout);
+                }
             },
             c.asNobody);
         EXPECT_EQ(e.out, c.box + c.out);
         EXPECT_EQ(e.status, c.status);
         EXPECT_EQ(readFile(real), c.cfgAfter);
-        EXPECT_EQ(listing(), c.link ? (std::vector<std::string>{"GAME.GB", "REAL.CFG", "zuxl.cfg"})
+        // Where another user's link stands, the session goes to a new file beside it.
+        EXPECT_EQ(listing(), c.link ? (std::vector<std::string>{"GAME.GB", "REAL.CFG", "zuxl-1.cfg",
+                                                                "zuxl.cfg"})
                                     : (std::vector<std::string>{"GAME.GB", "zuxl.cfg"}));
+        if (c.link) {
+            EXPECT_EQ(readFile("zuxl-1.cfg"), typed);
+        }
     }
 }

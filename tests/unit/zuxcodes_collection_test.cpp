@@ -355,7 +355,7 @@ TEST_F(ZuxcodesCollection, TheCommandLineOfTheNewCommands) {
          "remove takes a cartridge and its slots, or --all and a cartridge"},
         {{"remove", "ALLEYWAY.GB", "10"}, "a slot is a number from 0 to 9, not 10"},
         {{"export", "--all", "ALLEYWAY.GB"}, "--all goes with remove only"},
-        {{"check", "--dry-run"}, "--dry-run goes with import and remove only"},
+        {{"check", "--dry-run"}, "--dry-run goes with import, remove and absent --remove only"},
         {{"import", "--dry-run", ""}, "a name is empty"},
     };
     const std::string before = readFile("zuxl.cfg");

@@ -171,8 +171,8 @@ TEST_F(Zuxcodes, CheckSaysHowEachCodeStandsWithItsCartridge) {
          {"check", "GONE.GB"},
          1,
          "",
-         "zuxcodes: no cartridge GONE.GB in the cartridge folder CARTS\\: zuxl would drop its "
-         "section\n"},
+         "zuxcodes: no cartridge GONE.GB in the cartridge folder CARTS\\ (zuxl keeps its "
+         "section as it is)\n"},
         {"no such game",
          "zux-dos.exe",
          {"check", "OMEGA.GB"},
@@ -233,7 +233,7 @@ std::string rewrittenByTheLauncher() {
 }
 
 TEST_F(Zuxcodes, ImportAddsWhatFitsAndWritesZuxlCfgAsTheLauncherDoes) {
-    // Without GONE.GB, whose section the launcher would drop.
+    // Every section with its cartridge (GONE.GB's is kept as it is: another test).
     writeFile("zuxl.cfg",
               crlf("zux-dos.exe\nCARTS\\\n*ALPHA.GB\nThe first game\n!GG codes\n" + fits +
                    " Fits\n0163A5C0 Money\n*BETA.GB\n!GG codes\n" + undashed + " No dashes\n**\n"));
@@ -360,8 +360,8 @@ TEST_F(Zuxcodes, AnImportThatCannotOrNeedNotWriteLeavesZuxlCfgAsItWas) {
          [] {},
          {"import", "lives.cht", "GONE.GB"},
          1,
-         "zuxcodes: no cartridge GONE.GB in the cartridge folder CARTS\\: zuxl would drop its "
-         "section\n"},
+         "zuxcodes: no cartridge GONE.GB in the cartridge folder CARTS\\ (zuxl keeps its "
+         "section as it is)\n"},
         {"sections the reader cannot see",
          [] { writeFile("zuxl.cfg", crlf("zux-dos.exe\nCARTS\\\n\x1A\n*ALPHA.GB\nMine\n**\n")); },
          {"import", "lives.cht", "ALPHA.GB"},
@@ -399,6 +399,134 @@ TEST_F(Zuxcodes, AnImportThatCannotOrNeedNotWriteLeavesZuxlCfgAsItWas) {
         if (launcher.isTaken()) launcher.release(true);
         writeFile("lives.cht", "cheats = 1\ncheat0_desc = \"Lives\"\ncheat0_code = \"0A1-B9F\"\n");
     }
+}
+
+// A section whose cartridge is not in the folder: an import keeps it byte for byte, as zuxl
+// does; `absent` lists such sections and, asked to, removes them, a dry run first.
+TEST_F(Zuxcodes, SectionsWithoutACartridgeAreKeptUntilTheUserDropsThem) {
+    const std::string head = crlf("zux-dos.exe\nCARTS\\\n");
+    const std::string alpha = crlf("*ALPHA.GB\nThe first game\n");
+    const std::string gone = "*GONE.GB\n" + std::string(90, 'g') + "\n!GG codes\nABC-DEF Gone\n";
+    const std::string old = "*OLD.GB\r\nOld \xFF one\r\r\n";
+    const std::string lower = "*beta.gb\r\n!GG codes\r\n0A1-B9F case\r\n";
+    const std::string beta = crlf("*BETA.GB\nThe second game\n");
+    const std::string start = head + gone + alpha + old + beta + lower + "**\r\n";
+    writeFile("zuxl.cfg", start);
+    writeFile("lives.cht", "cheats = 1\ncheat0_desc = \"Lives\"\ncheat0_code = \"0A1-B9F\"\n");
+    Outcome run = runZuxcodes({"import", "lives.cht", "ALPHA.GB"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string imported = head +
+                                 crlf("*ALPHA.GB\nThe first game\n!GG codes\n0A1-B9F Lives\n") +
+                                 beta + gone + old + lower + "**\r\n";
+    EXPECT_EQ(readFile("zuxl.cfg"), imported);
+    EXPECT_EQ(rewrittenByTheLauncher(), imported);
+
+    const std::string listed =
+        "GONE.GB: 2 description lines, 1 code\nOLD.GB: 1 description line, 0 codes\n"
+        "beta.gb: 0 description lines, 1 code\n";
+    dos::RunLock launcher;
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string out, err, cfg;  // zuxl.cfg afterwards
+        bool running = false;       // with a zuxl in the folder
+    } cases[] = {
+        {"the list",
+         {"absent"},
+         0,
+         listed +
+             "3 sections of zuxl.cfg without a cartridge in the cartridge folder CARTS\\: zuxl "
+             "keeps them as they are (zuxcodes absent --remove drops them)\n",
+         "",
+         imported},
+        {"a dry run",
+         {"absent", "--remove", "--dry-run"},
+         0,
+         listed + "3 sections would be removed from zuxl.cfg\n",
+         "",
+         imported},
+        {"a game whose cartridge is there",
+         {"absent", "--remove", "GONE.GB", "ALPHA.GB", "NONE.GB"},
+         1,
+         "",
+         "zuxcodes: ALPHA.GB has its cartridge in the cartridge folder CARTS\\: its section is "
+         "in use\nzuxcodes: no section NONE.GB in zuxl.cfg\n",
+         imported},
+        {"a zuxl in the folder",
+         {"absent", "--remove", "OLD.GB"},
+         1,
+         "",
+         "zuxcodes: ZUX Launcher is running in this folder: zuxl.cfg is left as it is (leave "
+         "zuxl, then remove)\n",
+         imported,
+         true},
+        {"one of them",
+         {"absent", "--remove", "OLD.GB"},
+         0,
+         "OLD.GB: 1 description line, 0 codes\n1 section removed from zuxl.cfg\n",
+         "",
+         head + crlf("*ALPHA.GB\nThe first game\n!GG codes\n0A1-B9F Lives\n") + beta + gone +
+             lower + "**\r\n"},
+        {"the rest",
+         {"absent", "--remove"},
+         0,
+         "GONE.GB: 2 description lines, 1 code\nbeta.gb: 0 description lines, 1 code\n"
+         "2 sections removed from zuxl.cfg\n",
+         "",
+         head + crlf("*ALPHA.GB\nThe first game\n!GG codes\n0A1-B9F Lives\n") + beta + "**\r\n"},
+        {"none left",
+         {"absent"},
+         0,
+         "every section of zuxl.cfg has its cartridge in the cartridge folder CARTS\\\n",
+         "",
+         head + crlf("*ALPHA.GB\nThe first game\n!GG codes\n0A1-B9F Lives\n") + beta + "**\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.running) {
+            ASSERT_EQ(cart::lockcfg(launcher), dos::RunLock::Take::taken);
+        }
+        run = runZuxcodes(c.args);
+        if (launcher.isTaken()) launcher.release(true);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(readFile("zuxl.cfg"), c.cfg);
+        EXPECT_FALSE(fs::exists("zuxl.lck"));
+    }
+}
+
+// Where no zuxl.lck can be made (here a folder stands at its name, as a folder of another
+// user's refuses the file), the lock is zuxl.cfg's own: the launcher and zuxcodes still keep
+// each other out, and the lock's end leaves zuxl.cfg where it is.
+TEST_F(Zuxcodes, WithoutALockFileZuxlAndZuxcodesStillKeepEachOtherOut) {
+    const std::string start = folderCfg("zux-dos.exe");
+    writeFile("lives.cht", "cheats = 1\ncheat0_code = \"0A1-B9F\"\n");
+    fs::create_directory("zuxl.lck");
+    dos::RunLock launcher, second;
+    ASSERT_EQ(cart::lockcfg(launcher), dos::RunLock::Take::taken);
+    EXPECT_EQ(cart::lockcfg(second), dos::RunLock::Take::held);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"import", "lives.cht", "DELTA.GB"},
+          std::vector<std::string>{"absent", "--remove"}}) {
+        Outcome run = runZuxcodes(args);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_TRUE(run.err.starts_with("zuxcodes: ZUX Launcher is running in this folder"))
+            << run.err;
+        EXPECT_EQ(readFile("zuxl.cfg"), start);
+    }
+    // A lock file that can be made again does not let a program past one that holds zuxl.cfg's.
+    fs::remove("zuxl.lck");
+    EXPECT_EQ(cart::lockcfg(second), dos::RunLock::Take::held);
+    EXPECT_FALSE(second.isTaken());
+    launcher.release(true);
+    EXPECT_EQ(readFile("zuxl.cfg"), start);
+    fs::create_directory("zuxl.lck");
+    Outcome run = runZuxcodes({"import", "lives.cht", "DELTA.GB"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists("zuxl.cfg"));
+    EXPECT_NE(readFile("zuxl.cfg"), start);
 }
 
 TEST_F(Zuxcodes, AnImportNeverWritesThroughAnotherUsersLink) {
@@ -479,7 +607,12 @@ TEST_F(Zuxcodes, CommandLine) {
         {{"check", "--dry-run"},
          2,
          "",
-         "zuxcodes: --dry-run goes with import and remove only\n" + usage},
+         "zuxcodes: --dry-run goes with import, remove and absent --remove only\n" + usage},
+        {{"absent", "--dry-run"},
+         2,
+         "",
+         "zuxcodes: --dry-run goes with import, remove and absent --remove only\n" + usage},
+        {{"check", "--remove"}, 2, "", "zuxcodes: --remove goes with absent only\n" + usage},
         {{"import", "--cht", "a.cht", "ALPHA.GB"},
          2,
          "",
