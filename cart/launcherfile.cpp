@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "cart/wholefile.h"
 #include "dos/ascii.h"
 
 namespace cart {
@@ -506,6 +507,12 @@ bool readdescriptionfile(std::string_view dosName, GameTexts* game, dos::FileSta
     }
     stamp = in.fp.stamp();
     return true;
+}
+
+bool holdsbytes(std::string_view bytes, std::string_view name) {
+    if (dos::fileSize(name) != static_cast<long long>(bytes.size())) return false;
+    std::string held, why;
+    return readwhole(name, bytes.size(), "", held, why) && held == bytes;
 }
 
 std::string headtext(std::string_view exeName, std::string_view gamePath) {

@@ -148,6 +148,9 @@ std::string cfgbytes(std::string_view text, std::string_view kept);
 // True when the file of that DOS name is no longer the one stamped when it was read (written
 // in place, replaced, removed); false when no stamp was taken.
 bool changedsince(const dos::FileStamp& read, std::string_view name = cfgName);
+// True when the launcher file of that DOS name holds exactly these bytes, so that writing them
+// would change nothing.
+bool holdsbytes(std::string_view bytes, std::string_view name = cfgName);
 // Writes bytes (cfgbytes) as the launcher file, replacing it whole: on failure the old one
 // stays as it was.
 [[nodiscard]] dos::Result writecfg(std::string_view bytes);

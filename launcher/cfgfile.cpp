@@ -48,33 +48,24 @@ std::string cfgtext() {
     return cart::cfgbytes(text, saveplan.keptSections);
 }
 
-// A hash of the bytes savediz would write, taken as cfgtext puts them together, a section at a
-// time, and eight bytes at a step (FNV-1a over words, each mixed on): the start-up hashes what
-// thousands of games would write. The parts' lengths go in too, so no bytes can pass from one
-// part to the next unseen.
-std::uint64_t cfghash() {
+// A hash of the bytes savediz would write, eight bytes at a step (FNV-1a over words, each mixed
+// on): the start-up hashes what thousands of games would write, the exit what they now do.
+std::uint64_t cfghash(std::string_view bytes) {
     std::uint64_t value = 14695981039346656037ULL;
     auto mix = [&value](std::uint64_t word) {
         value = (value ^ word) * 1099511628211ULL;
         value ^= value >> 29;
     };
-    auto hash = [&mix](std::string_view bytes) {
-        mix(bytes.size());
-        std::size_t at = 0;
-        for (; at + 8 <= bytes.size(); at += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + at, 8);
-            mix(word);
-        }
-        std::uint64_t last = 0;
-        if (at < bytes.size()) std::memcpy(&last, bytes.data() + at, bytes.size() - at);
-        mix(last);
-    };
-    hash(cart::headtext(exeName, gamePath));
-    for (const gbfile* game = first->next; game != nullptr; game = game->next)
-        hash(cart::sectiontext(*game));
-    hash(saveplan.keptSections);
-    hash(cart::endtext);
+    mix(bytes.size());
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        mix(word);
+    }
+    std::uint64_t last = 0;
+    if (at < bytes.size()) std::memcpy(&last, bytes.data() + at, bytes.size() - at);
+    mix(last);
     return value;
 }
 
@@ -139,7 +130,7 @@ void beginscan() {
 }
 
 void endscan() {
-    saveplan.written = cfghash();
+    saveplan.written = cfghash(cfgtext());
     saveplan.scanned = true;
 }
 
@@ -205,19 +196,27 @@ CfgSave rewritecfg() {
                                    "could be read, so nothing typed in this session is saved."});
         return saved;
     }
-    const bool unchanged = saveplan.scanned && cfghash() == saveplan.written;
-    if (cart::changedsince(cfgread) && dos::exists(cart::cfgName)) {
+    // Each game's section is made once: the bytes, their hash and the write all take them.
+    const std::string bytes = cfgtext();
+    const bool unchanged = saveplan.scanned && cfghash(bytes) == saveplan.written;
+    const bool changed = cart::changedsince(cfgread);
+    if (changed && dos::exists(cart::cfgName)) {
         // What the user (or another program) wrote meanwhile is never overwritten; a session
         // that changed nothing has nothing to add to it.
         if (unchanged) return saved;
-        saved = savedelsewhere(cfgtext(),
-                               "ZUXL.CFG changed while the launcher ran and is left as it is.");
+        saved =
+            savedelsewhere(bytes, "ZUXL.CFG changed while the launcher ran and is left as it is.");
         saved.changed = true;
         return saved;
     }
     // Nothing is lost when a file that cannot be written is not: the box at start said so.
     if (unchanged && !dos::writable(cart::cfgName)) return saved;
-    const std::string bytes = cfgtext();
+    // A file that holds these very bytes already is left as it is, its time too: an exit that
+    // changed nothing writes nothing, and makes no temporary file.
+    if (!changed && cart::holdsbytes(bytes)) {
+        deleteimported();
+        return saved;
+    }
     saved.written = cart::writecfg(bytes);
     if (saved.written) {
         deleteimported();

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -258,6 +260,43 @@ TEST_F(LauncherFileDeathTest, ADescriptionFileOutlivesARunThatDiesBeforeItIsSave
     EXPECT_EQ(readFile("A.diz"), "<none>");
     EXPECT_EQ(readFile("zuxl.cfg"),
               crlf("Z.EXE\n.\\\n*A.GB\nOnly here, in the description file\n**\n"));
+}
+
+TEST_F(LauncherFile, AnExitThatChangedNothingWritesNothing) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::string file;
+        bool edit;
+        bool written;
+    } cases[] = {
+        {"as zuxl writes it, nothing typed", crlf("ZUX.EXE\n.\\\n*A.GB\nline\n**\n"), false, false},
+        {"as zuxl writes it, a line typed", crlf("ZUX.EXE\n.\\\n*A.GB\nline\n**\n"), true, true},
+        // Bytes zuxl spells otherwise are written as zuxl spells them, as every exit did.
+        {"line feeds alone, nothing typed", "ZUX.EXE\n.\\\n*A.GB\nline\n**\n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetLauncherGlobals();
+        writeFile("zuxl.cfg", c.file);
+        const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+        fs::last_write_time("zuxl.cfg", old);
+        struct stat before {};
+        ASSERT_EQ(::stat("zuxl.cfg", &before), 0);
+        scan({"A.GB"});
+        if (c.edit) game("A.GB")->gameDiz[1] = "typed";
+        savediz();
+        struct stat after {};
+        ASSERT_EQ(::stat("zuxl.cfg", &after), 0);
+        EXPECT_EQ(fs::last_write_time("zuxl.cfg") != old, c.written);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.written);
+        if (!c.written) {
+            EXPECT_EQ(readFile("zuxl.cfg"), c.file);
+        }
+        if (c.edit) {
+            EXPECT_NE(readFile("zuxl.cfg").find("typed"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(LauncherFile, NoCartridgeLeavesTheFileUntouched) {
