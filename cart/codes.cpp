@@ -205,18 +205,23 @@ bool isXploder(std::string_view code) {
 }
 
 // The cheat databases write "XX" where the player is to fill in a value of his choice: a code
-// that is well formed once its Xs are digits. Such a code, of the kind it is meant as, or nothing.
+// that is well formed once its Xs are digits (0 or F: a Game Genie code's sixth digit must be
+// 8 to F). Such a code, of the kind it is meant as, or nothing.
 std::optional<Code> placeholder(const std::string& code) {
     const std::size_t x = code.find('X');
     if (x == std::string::npos) return std::nullopt;
-    std::string filled = code;
-    for (char& c : filled)
-        if (c == 'X') c = '0';
-    Code decoded = knownCode(filled);
-    if (decoded.kind == CodeKind::unknown || decoded.kind == CodeKind::empty) return std::nullopt;
-    if (!decoded.usable() && decoded.why != "check character wrong") return std::nullopt;
-    return refused(decoded.kind, code.compare(x, 2, "XX") == 0 ? "a placeholder: fill in XX"
-                                                               : "a placeholder: fill in X");
+    for (char digit : {'0', 'F'}) {
+        std::string filled = code;
+        for (char& c : filled)
+            if (c == 'X') c = digit;
+        Code decoded = knownCode(filled);
+        if (decoded.kind == CodeKind::unknown || decoded.kind == CodeKind::empty) continue;
+        if (decoded.usable() || decoded.why == "check character wrong")
+            return refused(decoded.kind, code.compare(x, 2, "XX") == 0
+                                             ? "a placeholder: fill in XX"
+                                             : "a placeholder: fill in X");
+    }
+    return std::nullopt;
 }
 
 }  // namespace
