@@ -427,8 +427,13 @@ void mergeEach(Merge& merge, std::map<std::string, int>& taken, const Cheat& che
     for (const std::string& joined : cheat.codes)
         for (std::string& code : splitCodes(joined)) codes.push_back(std::move(code));
     std::size_t cutFrom = 0;
-    const std::string description =
-        slotDescription(cheat.description, slotDescriptionWidth, &cutFrom);
+    std::string description = slotDescription(cheat.description, slotDescriptionWidth, &cutFrom);
+    // A cheat of one code whose description ends as a part of a joined cheat does ("Jump (1/2)")
+    // keeps it in brackets, or it would join whatever stands beside it.
+    if (markOf(description)) {
+        description[description.rfind('(')] = '[';
+        description.back() = ']';
+    }
     if (codes.empty()) merge.lines.push_back({"", description, -1, "no code"});
     for (std::string& code : codes) {
         MergeLine line;

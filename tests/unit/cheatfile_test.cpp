@@ -320,6 +320,12 @@ TEST(Import, JoinedCheatsWholeOrNotAtAllAndNoColonCodes) {
          {"c0a5:63 taken as the GameShark code 0163A5C0: the launcher passes no code with \":\" "
           "to an emulator"},
          {"0163A5C0", ""}},
+        {"single cheats whose descriptions read as parts keep them in brackets, joining nothing",
+         CodeSlots{},
+         {{"Jump (1/2)", {"0a1b9f"}, false}, {"Jump (2/2)", {"0A2-B9F"}, false}},
+         {"slot 0: 0A1-B9F Jump [1/2]", "slot 1: 0A2-B9F Jump [2/2]"},
+         {},
+         {"0A1-B9F", "0A2-B9F"}},
         {"a joined cheat of mGBA's kind, a set of codes, is one too",
          CodeSlots{},
          {{"", {"0a1b9f", "01FF12C3"}, false}},
@@ -553,10 +559,13 @@ TEST(Export, AJoinedCheatIsOneCheatAgain) {
         EXPECT_TRUE(c.out.notes.empty());
         EXPECT_NE(c.out.text.find(c.joined), std::string::npos) << c.out.text;
         EXPECT_EQ(readBack(c.out.text, c.format), cheats);
+        // A single cheat whose description reads as a part comes back with it in brackets.
+        CodeSlots back = slots;
+        back[3].description = "Stray [2/2]";
         const Import again = importCheats(CodeSlots{}, parseCheatFile(c.out.text).cheats);
         for (std::size_t s = 0; s < slotCount; ++s) {
-            EXPECT_EQ(again.merge.slots[s].code, slots[s].code) << s;
-            EXPECT_EQ(again.merge.slots[s].description, slots[s].description) << s;
+            EXPECT_EQ(again.merge.slots[s].code, back[s].code) << s;
+            EXPECT_EQ(again.merge.slots[s].description, back[s].description) << s;
         }
     }
 
