@@ -428,8 +428,8 @@ void mergeEach(Merge& merge, std::map<std::string, int>& taken, const Cheat& che
         for (std::string& code : splitCodes(joined)) codes.push_back(std::move(code));
     std::size_t cutFrom = 0;
     std::string description = slotDescription(cheat.description, slotDescriptionWidth, &cutFrom);
-    // A cheat of one code whose description ends as a part of a joined cheat does ("Jump (1/2)")
-    // keeps it in brackets, or it would join whatever stands beside it.
+    // A description that ends in the mark of a part ("Jump (1/2)") keeps it in brackets: these
+    // codes are no joined cheat, and must not join the slots beside them.
     if (markOf(description)) {
         description[description.rfind('(')] = '[';
         description.back() = ']';

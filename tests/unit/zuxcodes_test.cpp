@@ -376,6 +376,23 @@ TEST_F(Zuxcodes, ImportSaysWhatEachCodeIs) {
     }
 }
 
+// A cheat file is read whatever its line ends: LF, CR LF, or the lone CR of old Macintosh
+// editors, which once gave "nothing to add".
+TEST_F(Zuxcodes, ImportReadsAnyLineEnd) {
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        for (const std::string& file :
+             {"cheats = 1" + std::string(end) + "cheat0_desc = \"Lives\"" + end +
+                  "cheat0_code = \"0A1-B9F\"" + end,
+              "# Lives" + std::string(end) + "0A1-B9F" + end}) {
+            writeFile("lives.txt", file);
+            Outcome run = runZuxcodes({"import", "--dry-run", "lives.txt", "ALPHA.GB"});
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.out, "slot 7: 0A1-B9F Lives\n1 code would be added to ALPHA.GB\n");
+        }
+    }
+}
+
 // A long-named cartridge is named by its long name where zuxalias gave it a DOS name.
 TEST_F(Zuxcodes, ACartridgeByTheLongNameOfItsLink) {
     writeCart("CARTS/Boulder Dash (Europe).gb", 0x8000, {});
