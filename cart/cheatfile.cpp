@@ -41,16 +41,17 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// The lines of a file without their line ends (LF or CR LF) and without a UTF-8 byte order mark.
+// The lines of a file without their line ends and without a UTF-8 byte order mark. A line
+// ends at LF, CR LF or a lone CR: files saved by old Macintosh editors have only CRs.
 std::vector<std::string_view> linesOf(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<std::string_view> lines;
     while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        lines.push_back(line);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        std::size_t end = text.find_first_of("\r\n");
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
     }
     return lines;
 }
@@ -262,9 +263,50 @@ std::string cleanText(std::string_view text) {
     return clean;
 }
 
-std::string slotDescription(std::string_view description) {
-    std::string clean = cleanText(description);
-    return std::string(trimmed(trimmed(clean).substr(0, slotDescriptionWidth)));
+// A cheat's description as a slot holds it in width characters; cutFrom set to the length of
+// the whole text when it had to be cut.
+std::string slotDescription(std::string_view description, std::size_t width,
+                            std::size_t* cutFrom = nullptr) {
+    const std::string clean = cleanText(description);
+    const std::string_view whole = trimmed(clean);
+    if (cutFrom != nullptr) *cutFrom = whole.size() > width ? whole.size() : 0;
+    return std::string(trimmed(whole.substr(0, width)));
+}
+
+std::string joinMark(int part, int count) {
+    return " (" + std::to_string(part) + "/" + std::to_string(count) + ")";
+}
+
+// The width a joined cheat's description keeps beside its marks, the same for every part.
+std::size_t joinedWidth(int count) {
+    return slotDescriptionWidth - joinMark(count, count).size();
+}
+
+// part and count of a description that ends in a mark, and the text before it; nothing for
+// another description.
+struct Marked {
+    int part = 0, count = 0;
+    std::string_view text;
+};
+std::optional<Marked> markOf(std::string_view description) {
+    if (!description.ends_with(')')) return std::nullopt;
+    const std::size_t open = description.rfind('(');
+    if (open == std::string_view::npos) return std::nullopt;
+    std::string_view inside = description.substr(open + 1);
+    inside.remove_suffix(1);
+    const std::size_t slash = inside.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    Marked m;
+    const char* end = inside.data() + inside.size();
+    auto [partEnd, e1] = std::from_chars(inside.data(), inside.data() + slash, m.part);
+    auto [countEnd, e2] = std::from_chars(inside.data() + slash + 1, end, m.count);
+    if (e1 != std::errc() || e2 != std::errc() || partEnd != inside.data() + slash ||
+        countEnd != end || m.count < 2 || m.count > slotCount || m.part < 1 || m.part > m.count)
+        return std::nullopt;
+    m.text = description.substr(0, open > 0 ? open - 1 : 0);
+    // Written as joinedDescription writes it, so that one text has one meaning.
+    if (description != joinedDescription(m.text, m.part, m.count)) return std::nullopt;
+    return m;
 }
 
 // Why zuxl.cfg cannot keep a text as a code, or nothing: it splits a code line at the first
@@ -365,6 +407,181 @@ Cheat withoutColons(const Cheat& cheat, std::vector<std::string>& notes) {
     return plain;
 }
 
+// The codes that stand alone in a slot, in their best spelling, with their slots: what a single
+// code of a file is already in. A slot of a joined cheat holds a part of that cheat, not the
+// code alone.
+std::map<std::string, int> singleCodes(const CodeSlots& slots) {
+    std::array<bool, slotCount> joined{};
+    for (const JoinedCheat& cheat : joinedCheats(slots))
+        for (int s = cheat.first; s < cheat.first + cheat.count; ++s) joined[s] = true;
+    std::map<std::string, int> taken;
+    for (std::size_t s = 0; s < slots.size(); ++s)
+        if (!isFree(slots[s]) && !joined[s])
+            taken.emplace(canonical(slots[s].code), static_cast<int>(s));
+    return taken;
+}
+
+// Each code of a cheat in a slot of its own, where mergeCode finds room.
+void mergeEach(Merge& merge, std::map<std::string, int>& taken, const Cheat& cheat) {
+    std::vector<std::string> codes;
+    for (const std::string& joined : cheat.codes)
+        for (std::string& code : splitCodes(joined)) codes.push_back(std::move(code));
+    std::size_t cutFrom = 0;
+    std::string description = slotDescription(cheat.description, slotDescriptionWidth, &cutFrom);
+    // A description that ends in the mark of a part ("Jump (1/2)") keeps it in brackets: these
+    // codes are no joined cheat, and must not join the slots beside them.
+    if (markOf(description)) {
+        description[description.rfind('(')] = '[';
+        description.back() = ']';
+    }
+    if (codes.empty()) merge.lines.push_back({"", description, -1, "no code"});
+    for (std::string& code : codes) {
+        MergeLine line;
+        line.code = std::move(code);
+        line.description = description;
+        line.cutFrom = cutFrom;
+        mergeCode(merge, taken, line);
+        merge.lines.push_back(std::move(line));
+    }
+}
+
+int freeCount(const CodeSlots& slots) {
+    int n = 0;
+    for (const CodeSlot& slot : slots) n += isFree(slot) ? 1 : 0;
+    return n;
+}
+
+// The first of count free slots side by side, or -1.
+int freeRun(const CodeSlots& slots, int count) {
+    int run = 0;
+    for (int s = 0; s < slotCount; ++s) {
+        run = isFree(slots[s]) ? run + 1 : 0;
+        if (run == count) return s - count + 1;
+    }
+    return -1;
+}
+
+std::string slotRange(int first, int count) {
+    return "slots " + std::to_string(first) + " to " + std::to_string(first + count - 1);
+}
+
+// The first slot of a joined cheat of exactly these codes (in their best spelling), or -1.
+int sameJoined(const CodeSlots& slots, const std::vector<std::string>& codes) {
+    for (const JoinedCheat& cheat : joinedCheats(slots)) {
+        if (static_cast<std::size_t>(cheat.count) != codes.size()) continue;
+        bool same = true;
+        for (int k = 0; k < cheat.count; ++k)
+            same = same && canonical(slots[cheat.first + k].code) == codes[k];
+        if (same) return cheat.first;
+    }
+    return -1;
+}
+
+// Puts a cheat of joined codes into free slots side by side, whole or not at all.
+void mergeJoined(Merge& merge, const std::vector<std::string>& codes,
+                 std::string_view description) {
+    const int n = static_cast<int>(codes.size());
+    std::vector<MergeLine> lines(codes.size());
+    std::vector<std::string> spelt;
+    std::size_t cutFrom = 0;
+    slotDescription(description, joinedWidth(n), &cutFrom);  // for the length it had
+    for (int k = 0; k < n; ++k) {
+        MergeLine& line = lines[k];
+        line.code = codes[k];
+        line.description = joinedDescription(description, k + 1, n);
+        line.cutFrom = cutFrom;
+        line.why = unstorable(line.code);
+        if (!line.why.empty()) continue;
+        Code code = decodeCode(line.code);
+        if (code.usable())
+            spelt.push_back(spelling(code));
+        else
+            line.why = describeCode(code);
+    }
+    const std::string part = "one of " + std::to_string(n) + " joined codes";
+    std::string why;
+    int first = -1;
+    if (spelt.size() != codes.size()) {
+        why = part + ", and not all of them can go in";
+    } else if (int there = sameJoined(merge.slots, spelt); there >= 0) {
+        why = "already in " + slotRange(there, n) + " as one cheat";
+    } else if (first = freeRun(merge.slots, n); first < 0) {
+        why = part + (freeCount(merge.slots) < n ? ", and fewer than " : ", and no ") +
+              std::to_string(n) + " free slots" +
+              (freeCount(merge.slots) < n ? " are left" : " lie side by side");
+    }
+    for (int k = 0; k < n; ++k) {
+        MergeLine& line = lines[k];
+        if (!why.empty()) {
+            // A skipped part is named by its cheat's description, as a single code is.
+            line.description = slotDescription(description, slotDescriptionWidth);
+            line.cutFrom = 0;
+            if (line.why.empty()) line.why = why;
+        } else {
+            line.code = spelt[k];
+            line.slot = first + k;
+            merge.slots[line.slot] = {line.code, line.description};
+            merge.changed = true;
+        }
+        merge.lines.push_back(std::move(line));
+    }
+}
+
+// One cheat as the export writes it: a single slot, or the slots of a joined cheat.
+struct Exported {
+    int first = 0, count = 1;
+    std::string description;  // without the marks of a joined cheat
+    std::vector<std::string> codes;
+};
+
+std::vector<Exported> exportedCheats(const CodeSlots& slots) {
+    std::vector<Exported> out;
+    const std::vector<JoinedCheat> joined = joinedCheats(slots);
+    auto next = joined.begin();
+    for (int s = 0; s < slotCount; ++s) {
+        if (isFree(slots[s])) continue;
+        Exported cheat;
+        cheat.first = s;
+        if (next != joined.end() && next->first == s) {
+            cheat.count = next->count;
+            cheat.description = next->description;
+            ++next;
+        } else {
+            cheat.description = slots[s].description;
+        }
+        for (int k = 0; k < cheat.count; ++k)
+            cheat.codes.push_back(exportedCode(slots[s + k].code));
+        s += cheat.count - 1;
+        out.push_back(std::move(cheat));
+    }
+    return out;
+}
+
+// Whether every code of a cheat can stand in the format; notes say which cannot.
+bool standsIn(const Exported& cheat, bool (*stands)(std::string_view), std::string_view format,
+              std::vector<std::string>& notes) {
+    bool all = true;
+    for (int k = 0; k < cheat.count; ++k)
+        if (!stands(cheat.codes[k])) {
+            notes.push_back(leftOut(cheat.first + k, cheat.codes[k],
+                                    "cannot stand in a " + std::string(format)));
+            all = false;
+        }
+    if (!all && cheat.count > 1)
+        notes.push_back(slotRange(cheat.first, cheat.count) + ": one joined cheat, left out whole");
+    return all;
+}
+
+// Inside quotes a code ends at a double quote; RetroArch's cores split at "+".
+bool standsInCht(std::string_view code) {
+    return code.find_first_of("\"+ \t") == std::string_view::npos && !holdsControl(code);
+}
+
+// A code line that begins with "#" or "!" would be a set or a directive to mGBA.
+bool standsInCheats(std::string_view code) {
+    return !code.starts_with('#') && !code.starts_with('!') && !holdsControl(code);
+}
+
 }  // namespace
 
 CheatFile parseCheatFile(std::string_view bytes) {
@@ -409,10 +626,36 @@ void putslots(GameTexts& game, const CodeSlots& slots) {
     }
 }
 
+std::string joinedDescription(std::string_view description, int part, int count) {
+    const std::string text = slotDescription(description, joinedWidth(count));
+    return text.empty() ? joinMark(part, count).substr(1) : text + joinMark(part, count);
+}
+
+std::vector<JoinedCheat> joinedCheats(const CodeSlots& slots) {
+    std::vector<JoinedCheat> cheats;
+    for (int s = 0; s < slotCount; ++s) {
+        std::optional<Marked> head = markOf(slots[s].description);
+        if (!head || head->part != 1 || head->count > slotCount - s) continue;
+        bool whole = true;
+        for (int k = 0; k < head->count && whole; ++k) {
+            std::optional<Marked> m = markOf(slots[s + k].description);
+            whole = !isFree(slots[s + k]) && m && m->part == k + 1 && m->count == head->count &&
+                    m->text == head->text;
+        }
+        if (!whole) continue;
+        cheats.push_back({s, head->count, std::string(head->text)});
+        s += head->count - 1;
+    }
+    return cheats;
+}
+
 std::string MergeLine::text() const {
     if (added()) {
         std::string text = "slot " + std::to_string(slot) + ": " + code;
-        return description.empty() ? text : text + " " + description;
+        if (!description.empty()) text += " " + description;
+        if (cutFrom > 0)
+            text += " [description cut from " + std::to_string(cutFrom) + " characters]";
+        return text;
     }
     std::string text = "skipped";
     if (!code.empty()) text += " " + code;
@@ -427,20 +670,7 @@ Merge mergeCheats(const CodeSlots& slots, std::span<const Cheat> cheats) {
     std::map<std::string, int> taken;
     for (std::size_t s = 0; s < slots.size(); ++s)
         if (!isFree(slots[s])) taken.emplace(canonical(slots[s].code), static_cast<int>(s));
-    for (const Cheat& cheat : cheats) {
-        std::vector<std::string> codes;
-        for (const std::string& joined : cheat.codes)
-            for (std::string& code : splitCodes(joined)) codes.push_back(std::move(code));
-        const std::string description = slotDescription(cheat.description);
-        if (codes.empty()) merge.lines.push_back({"", description, -1, "no code"});
-        for (std::string& code : codes) {
-            MergeLine line;
-            line.code = std::move(code);
-            line.description = description;
-            mergeCode(merge, taken, line);
-            merge.lines.push_back(std::move(line));
-        }
-    }
+    for (const Cheat& cheat : cheats) mergeEach(merge, taken, cheat);
     return merge;
 }
 
@@ -448,15 +678,11 @@ CheatExport exportCht(const CodeSlots& slots) {
     CheatExport out;
     std::string body;
     int written = 0;
-    for (std::size_t s = 0; s < slots.size(); ++s) {
-        if (isFree(slots[s])) continue;
-        std::string code = exportedCode(slots[s].code);
-        // Inside quotes a code ends at a double quote; RetroArch's cores split at "+".
-        if (code.find_first_of("\"+ \t") != std::string::npos || holdsControl(code)) {
-            out.notes.push_back(leftOut(s, code, "cannot stand in a .cht"));
-            continue;
-        }
-        std::string description = cleanText(slots[s].description);
+    for (const Exported& cheat : exportedCheats(slots)) {
+        if (!standsIn(cheat, standsInCht, ".cht", out.notes)) continue;
+        std::string code;
+        for (const std::string& part : cheat.codes) code += (code.empty() ? "" : "+") + part;
+        std::string description = cleanText(cheat.description);
         for (char& c : description)
             if (c == '"') c = '\'';
         const std::string key = "cheat" + std::to_string(written++) + "_";
@@ -470,17 +696,12 @@ CheatExport exportCht(const CodeSlots& slots) {
 
 CheatExport exportMgbaCheats(const CodeSlots& slots) {
     CheatExport out;
-    for (std::size_t s = 0; s < slots.size(); ++s) {
-        if (isFree(slots[s])) continue;
-        std::string code = exportedCode(slots[s].code);
-        // A code line that begins with "#" or "!" would be a set or a directive to mGBA.
-        if (code.starts_with('#') || code.starts_with('!') || holdsControl(code)) {
-            out.notes.push_back(leftOut(s, code, "cannot stand in a .cheats"));
-            continue;
-        }
-        std::string name(trimmed(cleanText(slots[s].description)));
-        if (name.empty()) name = "Code " + std::to_string(s);
-        out.text += "!disabled\n# " + dos::cp437ToUtf8(name) + "\n" + dos::cp437ToUtf8(code) + "\n";
+    for (const Exported& cheat : exportedCheats(slots)) {
+        if (!standsIn(cheat, standsInCheats, ".cheats", out.notes)) continue;
+        std::string name(trimmed(cleanText(cheat.description)));
+        if (name.empty()) name = "Code " + std::to_string(cheat.first);
+        out.text += "!disabled\n# " + dos::cp437ToUtf8(name) + "\n";
+        for (const std::string& code : cheat.codes) out.text += dos::cp437ToUtf8(code) + "\n";
     }
     return out;
 }
@@ -490,23 +711,12 @@ Import importCheats(const CodeSlots& slots, std::span<const Cheat> cheats) {
     in.merge.slots = slots;
     for (const Cheat& cheat : cheats) {
         const Cheat plain = withoutColons(cheat, in.notes);
-        Merge one = mergeCheats(in.merge.slots, std::span(&plain, 1));
-        bool whole = true;
-        for (const MergeLine& line : one.lines)
-            whole = whole && (line.added() || line.why.starts_with(alreadyIn));
-        if (whole || one.lines.size() < 2) {
-            in.merge.slots = one.slots;
-            in.merge.changed = in.merge.changed || one.changed;
+        if (plain.codes.size() > 1) {
+            mergeJoined(in.merge, plain.codes, plain.description);
         } else {
-            const std::string part = "one of " + std::to_string(one.lines.size()) +
-                                     " joined codes, and not all of them can go in";
-            for (MergeLine& line : one.lines)
-                if (line.added()) {
-                    line.slot = -1;
-                    line.why = part;
-                }
+            std::map<std::string, int> taken = singleCodes(in.merge.slots);
+            mergeEach(in.merge, taken, plain);
         }
-        in.merge.lines.insert(in.merge.lines.end(), one.lines.begin(), one.lines.end());
     }
     return in;
 }

@@ -60,15 +60,31 @@ using CodeSlots = std::array<CodeSlot, slotCount>;
 CodeSlots slotsOf(const GameTexts& game);
 void putslots(GameTexts& game, const CodeSlots& slots);
 
+// A cheat of joined codes lies in slots side by side, each slot's description its cheat's
+// with the mark of its place, "Need 5 diamonds to complet (1/2)" and "(2/2)": plain text to the
+// launcher file and the code menu, and a cheat again to the export.
+struct JoinedCheat {
+    int first = 0, count = 0;  // its slots: first to first + count - 1
+    std::string description;   // without the marks
+};
+// The description of part (from 1) of a joined cheat of count codes: its cut so that the mark
+// fits in a slot's description, then the mark.
+std::string joinedDescription(std::string_view description, int part, int count);
+// The joined cheats of a game's slots: each run of filled slots whose descriptions are one
+// text with the marks 1 to n of n. A mark outside such a run is plain text.
+std::vector<JoinedCheat> joinedCheats(const CodeSlots& slots);
+
 // One code the merge added to a slot or skipped.
 struct MergeLine {
     std::string code;         // as stored, or as the file has it when skipped
     std::string description;  // as stored, or as the file has it when skipped
     int slot = -1;            // the slot it went to; -1 when it was skipped
     std::string why;          // why it was skipped
+    std::size_t cutFrom = 0;  // the length of the file's description when it had to be cut
 
     bool added() const { return slot >= 0; }
-    // "slot 3: 00A-17B-C49 Infinite lives", "skipped 01FF 12C3 (Max money): holds a blank"
+    // "slot 3: 00A-17B-C49 Infinite lives", "skipped 01FF 12C3 (Max money): holds a blank";
+    // a cut description says so: "slot 4: ... [description cut from 42 characters]"
     std::string text() const;
 };
 
@@ -85,19 +101,23 @@ struct Merge {
 Merge mergeCheats(const CodeSlots& slots, std::span<const Cheat> cheats);
 
 // A merge as the code tool imports a file: as mergeCheats, but a cheat of joined codes goes in
-// whole or not at all (a part of it does not do what the cheat does; a code already in a slot
-// counts as in), and an AAAA:VV code goes in as the GameShark code for the same write, since
-// the launcher passes no code with ":" to an emulator. notes: a line for each code so changed.
+// whole or not at all, as a joined cheat in free slots side by side (a part of it does not do
+// what the cheat does), even where one of its codes stands in a slot of another cheat; it is
+// skipped only when a joined cheat of the same codes is there. A single code counts as in only
+// where a slot holds it alone. An AAAA:VV code goes in as the GameShark code for the same
+// write, since the launcher passes no code with ":" to an emulator. notes: a line for each code
+// so changed.
 struct Import {
     Merge merge;
     std::vector<std::string> notes;
 };
 Import importCheats(const CodeSlots& slots, std::span<const Cheat> cheats);
 
-// A game's slots written as a cheat file: the filled slots only, every cheat switched off, as
-// the launcher starts every code off. A usable code is written in its best spelling, AAAA:VV
-// as the GameShark code for the same write (mGBA 0.10 misapplies AAAA:VV); a slot whose code
-// the format cannot carry is left out with a note.
+// A game's slots written as a cheat file: the filled slots only, a joined cheat as one cheat of
+// its codes again, every cheat switched off, as the launcher starts every code off. A usable
+// code is written in its best spelling, AAAA:VV as the GameShark code for the same write (mGBA
+// 0.10 misapplies AAAA:VV); a slot whose code the format cannot carry is left out with a note,
+// and with it the rest of its joined cheat.
 struct CheatExport {
     std::string text;
     std::vector<std::string> notes;
@@ -105,7 +125,7 @@ struct CheatExport {
 // As a libretro .cht; a double quote of a description becomes a single one, since RetroArch
 // ends the text at the next double quote.
 CheatExport exportCht(const CodeSlots& slots);
-// As an mGBA .cheats: a set a code, named by its description or "Code N" (its slot).
+// As an mGBA .cheats: a set a cheat, named by its description or "Code N" (its first slot).
 CheatExport exportMgbaCheats(const CodeSlots& slots);
 
 }  // namespace cart

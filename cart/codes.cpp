@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "dos/ascii.h"
@@ -191,6 +192,38 @@ const char* kindName(CodeKind kind) {
     }
 }
 
+// A code of a kind this launcher knows, upper case, without its blanks.
+Code knownCode(const std::string& code) {
+    if (code.find(':') != std::string::npos) return addressValueCode(code);
+    if (code.size() == 9 && code[6] == '-' && code[3] != '-') return codebreakerCode(code);
+    return genieOrSharkCode(code);
+}
+
+// An Xploder (GameShark Pro) code: "$" and eight hex digits.
+bool isXploder(std::string_view code) {
+    return code.size() == 9 && code[0] == '$' && firstNonHex(code.substr(1)) == std::string::npos;
+}
+
+// The cheat databases write "XX" where the player is to fill in a value of his choice: a code
+// that is well formed once its Xs are digits (0 or F: a Game Genie code's sixth digit must be
+// 8 to F). Such a code, of the kind it is meant as, or nothing.
+std::optional<Code> placeholder(const std::string& code) {
+    const std::size_t x = code.find('X');
+    if (x == std::string::npos) return std::nullopt;
+    for (char digit : {'0', 'F'}) {
+        std::string filled = code;
+        for (char& c : filled)
+            if (c == 'X') c = digit;
+        Code decoded = knownCode(filled);
+        if (decoded.kind == CodeKind::unknown || decoded.kind == CodeKind::empty) continue;
+        if (decoded.usable() || decoded.why == "check character wrong")
+            return refused(decoded.kind, code.compare(x, 2, "XX") == 0
+                                             ? "a placeholder: fill in XX"
+                                             : "a placeholder: fill in X");
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Code decodeCode(std::string_view text) {
@@ -198,14 +231,15 @@ Code decodeCode(std::string_view text) {
     Code decoded;
     if (code.empty()) {
         decoded = refused(CodeKind::empty, "no code");
-    } else if (code.find(':') != std::string::npos) {
-        decoded = addressValueCode(code);
-    } else if (code.size() == 9 && code[6] == '-' && code[3] != '-') {
-        decoded = codebreakerCode(code);
+    } else if (isXploder(code)) {
+        decoded = refused(CodeKind::unknown, "an Xploder code: no emulator here reads it");
+    } else if (std::optional<Code> meant = placeholder(code)) {
+        decoded = *meant;
     } else {
-        decoded = genieOrSharkCode(code);
+        decoded = knownCode(code);
     }
-    if (decoded.kind == CodeKind::unknown) decoded.why = "not a code this launcher knows";
+    if (decoded.kind == CodeKind::unknown && decoded.why.empty())
+        decoded.why = "not a code this launcher knows";
     return decoded;
 }
 

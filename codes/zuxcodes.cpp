@@ -24,6 +24,7 @@
 #include "dos/ascii.h"
 #include "dos/cp437.h"
 #include "dos/files.h"
+#include "dos/links.h"
 #include "dos/lock.h"
 
 namespace {
@@ -37,7 +38,8 @@ const char* const usage =
     "       zuxcodes export CART [--cht | --cheats]\n"
     "       zuxcodes absent [--remove [--dry-run]] [CART...]\n"
     "Works on the Game Genie codes that zuxl keeps in zuxl.cfg of the current folder. CART is\n"
-    "a cartridge name as zuxl.cfg's sections have it (TETRIS.GB; letter case counts).\n"
+    "a cartridge name as zuxl.cfg's sections have it (TETRIS.GB; letter case counts), or the\n"
+    "long name of a cartridge that zuxalias gave that name.\n"
     "\n"
     "  check      checks every code of the games named (default: of every game with codes\n"
     "             whose cartridge is in the cartridge folder) against its cartridge\n"
@@ -89,6 +91,30 @@ bool hasCodes(const cart::GameTexts& game) {
     for (const auto& code : game.genieCode)
         if (!code.empty()) return true;
     return false;
+}
+
+// The name of the cartridge a name of the command line means: the name itself, or for the long
+// name of a cartridge that zuxalias gave a DOS name, that DOS name (a link of the cartridge
+// folder with a DOS name, holding the long name or leading to the file named). Fails for a
+// name that is no DOS name when no such link leads to it.
+dos::Result cartridgemeant(const CfgFolder& folder, std::string& name) {
+    if (dos::isDosName(name) || holds(folder.cartridges, name)) return {};
+    const std::string path = folder.head.gamePath.str();
+    std::vector<dos::FolderEntry> entries;
+    if (dos::listFolder(path, entries))
+        for (const dos::FolderEntry& e : entries) {
+            if (!e.link || !holds(folder.cartridges, e.name)) continue;
+            if (e.target == name || (name.find('/') != std::string::npos &&
+                                     dos::sameFile(cartridgefile(folder, e.name), name))) {
+                problem(shown(name) + " is the cartridge " + shown(e.name) +
+                        " of zuxl.cfg, a link that leads to it");
+                name = e.name;
+                return {};
+            }
+        }
+    return dos::Result::failed(shown(name) + " is no DOS 8.3 name, and no link in the cartridge " +
+                               "folder " + shown(path) +
+                               " leads to it: zuxalias gives such a cartridge one");
 }
 
 // ---- check ----
@@ -160,8 +186,11 @@ int check(const CfgFolder& folder, const Request& req) {
             else if (hasCodes(gametexts(folder, name)))
                 ++missing;
     }
-    for (const std::string& name : req.operands) {
-        if (dos::Result found = findgame(folder, name, true); !found) {
+    for (std::string name : req.operands) {
+        if (dos::Result meant = cartridgemeant(folder, name); !meant) {
+            problem(meant.reason);
+            ++tally.failures;
+        } else if (dos::Result found = findgame(folder, name, true); !found) {
             problem(shown(found.reason));
             ++tally.failures;
         } else {
@@ -217,7 +246,7 @@ void sayImport(const CfgFolder& folder, const std::string& name, const cart::Che
 
 int importFile(const Request& req) {
     const std::string& fileName = req.operands[0];
-    const std::string& name = req.operands[1];
+    std::string name = req.operands[1];
     FolderLock held;
     if (!req.dryRun && cart::lockcfg(held.lock) == dos::RunLock::Take::held) {
         problem(
@@ -228,6 +257,10 @@ int importFile(const Request& req) {
     CfgFolder folder;
     if (dos::Result read = readfolder(folder); !read) {
         problem(read.reason);
+        return 1;
+    }
+    if (dos::Result meant = cartridgemeant(folder, name); !meant) {
+        problem(meant.reason);
         return 1;
     }
     if (dos::Result found = findgame(folder, name, true); !found) {
@@ -278,7 +311,11 @@ int importFile(const Request& req) {
 // ---- export ----
 
 int exportCodes(const CfgFolder& folder, const Request& req) {
-    const std::string& name = req.operands[0];
+    std::string name = req.operands[0];
+    if (dos::Result meant = cartridgemeant(folder, name); !meant) {
+        problem(meant.reason);
+        return 1;
+    }
     if (dos::Result found = findgame(folder, name, false); !found) {
         problem(shown(found.reason));
         return 1;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cart/cheatfile.h"
 #include "cart/codecheck.h"
 #include "cart/codes.h"
 #include "dos/console.h"
@@ -48,6 +49,25 @@ std::vector<std::string> warningRows(const std::vector<std::string>& troubles,
     return rows;
 }
 
+// A joined cheat with some of its slots on and some off does not do what it says: a line for
+// each, naming the slots that are off.
+void partlyOn(std::vector<std::string>& troubles) {
+    for (const cart::JoinedCheat& cheat : cart::joinedCheats(cart::slotsOf(*current))) {
+        std::vector<int> off;
+        for (int s = cheat.first; s < cheat.first + cheat.count; ++s)
+            if (current->genieActive[s] != 1) off.push_back(s);
+        if (off.empty() || static_cast<int>(off.size()) == cheat.count) continue;
+        std::string slots;
+        for (int s : off) slots += (slots.empty() ? "" : ", ") + std::to_string(s);
+        std::string line = "Slots " + std::to_string(cheat.first) + " to " +
+                           std::to_string(cheat.first + cheat.count - 1);
+        if (!cheat.description.empty()) line += ", " + cheat.description;
+        troubles.push_back(line + ": one cheat of " + std::to_string(cheat.count) +
+                           " joined codes, but " + (off.size() == 1 ? "slot " : "slots ") + slots +
+                           (off.size() == 1 ? " is" : " are") + " off");
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> codetroubles() {
@@ -67,6 +87,7 @@ std::vector<std::string> codetroubles() {
         if (!why.empty())
             troubles.push_back("Slot " + std::to_string(slot) + ", " + code.str() + ": " + why);
     }
+    partlyOn(troubles);
     return troubles;
 }
 

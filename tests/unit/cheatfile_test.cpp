@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/unit/tempfolder.h"
@@ -222,9 +223,11 @@ TEST(Merge, FillsTheFreeSlotsInOrder) {
         EXPECT_EQ(merge.slots[s].code, expected[s].code) << s;
         EXPECT_EQ(merge.slots[s].description, expected[s].description) << s;
     }
-    EXPECT_EQ(texts(merge),
-              (std::vector<std::string>{"slot 1: C9C-A1E-C49 " + cut, "slot 3: C39-22E-A21 " + cut,
-                                        "slot 4: 00A-17B-C49 Lives"}));
+    // The line of a cut description says so.
+    const std::string cutLine = cut + " [description cut from 42 characters]";
+    EXPECT_EQ(texts(merge), (std::vector<std::string>{"slot 1: C9C-A1E-C49 " + cutLine,
+                                                      "slot 3: C39-22E-A21 " + cutLine,
+                                                      "slot 4: 00A-17B-C49 Lives"}));
 }
 
 TEST(Merge, SkipsWhatCannotGoInWithTheReason) {
@@ -276,8 +279,8 @@ TEST(Merge, NeverMoreThanTenSlotsNorOneCodeTwice) {
     EXPECT_EQ(once.slots[1].code, "");
 }
 
-// The import's rules over the merge: a cheat of joined codes goes in whole or not at all (a
-// code already there counts as in), and AAAA:VV as the GameShark code for the same write.
+// The import's rules over the merge: a cheat of joined codes goes in whole or not at all, in
+// slots side by side, and AAAA:VV as the GameShark code for the same write.
 TEST(Import, JoinedCheatsWholeOrNotAtAllAndNoColonCodes) {
     CodeSlots eight;
     for (int s = 0; s < 8; ++s) eight[s] = {"01" + std::to_string(10 + s) + "12C3", "Slot"};
@@ -291,17 +294,18 @@ TEST(Import, JoinedCheatsWholeOrNotAtAllAndNoColonCodes) {
         {"three joined codes for two free slots: none goes in, the next cheat does",
          eight,
          {{"Three", {"0A1-B9F+0A2-B9F+0A3-B9F"}, false}, {"One", {"0A4-B9F"}, false}},
-         {"skipped 0A1-B9F (Three): one of 3 joined codes, and not all of them can go in",
-          "skipped 0A2-B9F (Three): one of 3 joined codes, and not all of them can go in",
-          "skipped 0A3-B9F (Three): all ten slots are taken", "slot 8: 0A4-B9F One"},
+         {"skipped 0A1-B9F (Three): one of 3 joined codes, and fewer than 3 free slots are left",
+          "skipped 0A2-B9F (Three): one of 3 joined codes, and fewer than 3 free slots are left",
+          "skipped 0A3-B9F (Three): one of 3 joined codes, and fewer than 3 free slots are left",
+          "slot 8: 0A4-B9F One"},
          {},
          {"0A4-B9F", ""}},
-        {"a joined code already in a slot counts as in",
+        {"a joined cheat goes in whole where one of its codes stands alone in a slot",
          eight,
          {{"Two", {"011012C3+0a1b9f"}, false}},
-         {"skipped 011012C3 (Two): already in slot 0", "slot 8: 0A1-B9F Two"},
+         {"slot 8: 011012C3 Two (1/2)", "slot 9: 0A1-B9F Two (2/2)"},
          {},
-         {"0A1-B9F", ""}},
+         {"011012C3", "0A1-B9F"}},
         {"a joined code that is no code keeps the rest out",
          CodeSlots{},
          {{"Bad", {"0A1-B9F+INFINITE"}, false}},
@@ -316,6 +320,18 @@ TEST(Import, JoinedCheatsWholeOrNotAtAllAndNoColonCodes) {
          {"c0a5:63 taken as the GameShark code 0163A5C0: the launcher passes no code with \":\" "
           "to an emulator"},
          {"0163A5C0", ""}},
+        {"single cheats whose descriptions read as parts keep them in brackets, joining nothing",
+         CodeSlots{},
+         {{"Jump (1/2)", {"0a1b9f"}, false}, {"Jump (2/2)", {"0A2-B9F"}, false}},
+         {"slot 0: 0A1-B9F Jump [1/2]", "slot 1: 0A2-B9F Jump [2/2]"},
+         {},
+         {"0A1-B9F", "0A2-B9F"}},
+        {"a joined cheat of mGBA's kind, a set of codes, is one too",
+         CodeSlots{},
+         {{"", {"0a1b9f", "01FF12C3"}, false}},
+         {"slot 0: 0A1-B9F (1/2)", "slot 1: 01FF12C3 (2/2)"},
+         {},
+         {"0A1-B9F", "01FF12C3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -331,6 +347,111 @@ TEST(Import, JoinedCheatsWholeOrNotAtAllAndNoColonCodes) {
         for (std::size_t s = 0; s < freeFrom; ++s)
             EXPECT_EQ(in.merge.slots[s].code, c.slots[s].code);
     }
+}
+
+// The database's own case: two cheats that share a code. Each is a cheat of its own in the
+// slots, the joined one marked in its descriptions; imported again, nothing is added.
+TEST(Import, CheatsThatShareACodeStayApart) {
+    const Cheat one = {"Need only 1 diamond to complete level", {"3EC-9AA-80E"}, false};
+    const Cheat five = {"Need 5 diamonds to complete level", {"3EC-9AA-80E+05C-9BA-193"}, false};
+    const std::string oneText = "Need only 1 diamond to complete l";
+    const std::string cut33 = " [description cut from 33 characters]";
+    struct Case {
+        const char* what;
+        std::vector<Cheat> cheats;
+        std::vector<std::string> lines;
+        std::vector<std::string> slots;  // "code|description" from slot 0 on
+    } cases[] = {
+        {"the single code first",
+         {one, five},
+         {"slot 0: 3EC-9AA-80E " + oneText + " [description cut from 37 characters]",
+          "slot 1: 3EC-9AA-80E Need 5 diamonds to complete (1/2)" + cut33,
+          "slot 2: 05C-9BA-193 Need 5 diamonds to complete (2/2)" + cut33},
+         {"3EC-9AA-80E|" + oneText, "3EC-9AA-80E|Need 5 diamonds to complete (1/2)",
+          "05C-9BA-193|Need 5 diamonds to complete (2/2)"}},
+        {"the joined cheat first: its code is no single code in a slot",
+         {five, one},
+         {"slot 0: 3EC-9AA-80E Need 5 diamonds to complete (1/2)" + cut33,
+          "slot 1: 05C-9BA-193 Need 5 diamonds to complete (2/2)" + cut33,
+          "slot 2: 3EC-9AA-80E " + oneText + " [description cut from 37 characters]"},
+         {"3EC-9AA-80E|Need 5 diamonds to complete (1/2)",
+          "05C-9BA-193|Need 5 diamonds to complete (2/2)", "3EC-9AA-80E|" + oneText}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Import in = importCheats(CodeSlots{}, c.cheats);
+        EXPECT_EQ(texts(in.merge), c.lines);
+        std::vector<std::string> slots;
+        for (const CodeSlot& slot : in.merge.slots)
+            if (!slot.code.empty()) slots.push_back(slot.code + "|" + slot.description);
+        EXPECT_EQ(slots, c.slots);
+        const std::vector<JoinedCheat> joined = joinedCheats(in.merge.slots);
+        ASSERT_EQ(joined.size(), 1u);
+        EXPECT_EQ(joined[0].count, 2);
+        EXPECT_EQ(joined[0].description, "Need 5 diamonds to complete");
+
+        Import again = importCheats(in.merge.slots, c.cheats);
+        EXPECT_FALSE(again.merge.changed) << texts(again.merge)[0];
+        const std::size_t fiveAt = c.cheats[0].description == five.description ? 0 : 1;
+        EXPECT_EQ(texts(again.merge)[fiveAt],
+                  "skipped 3EC-9AA-80E (Need 5 diamonds to complete level): already in slots " +
+                      std::to_string(joined[0].first) + " to " +
+                      std::to_string(joined[0].first + 1) + " as one cheat");
+    }
+
+    // Free slots apart are no room for a joined cheat; free slots side by side after them are.
+    CodeSlots apart;
+    for (int s : {1, 3, 4, 5, 6, 7, 8, 9}) apart[s] = {"01" + std::to_string(10 + s) + "12C3", ""};
+    Import in = importCheats(apart, std::vector<Cheat>{five});
+    EXPECT_EQ(texts(in.merge),
+              (std::vector<std::string>{
+                  "skipped 3EC-9AA-80E (Need 5 diamonds to complete level): one of 2 joined codes, "
+                  "and no 2 free slots lie side by side",
+                  "skipped 05C-9BA-193 (Need 5 diamonds to complete level): one of 2 joined codes, "
+                  "and no 2 free slots lie side by side"}));
+    apart[1] = {};
+    EXPECT_EQ(importCheats(apart, std::vector<Cheat>{five}).merge.slots[1].code, "05C-9BA-193");
+}
+
+// Which runs of slots are one joined cheat: the marks 1 to n of n, one text, every slot filled.
+TEST(JoinedCheats, AreRunsOfMarkedSlots) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> descriptions;  // from slot 0 on, each slot with a code
+        std::vector<std::string> found;         // "first+count text"
+    } cases[] = {
+        {"two and three",
+         {"A (1/2)", "A (2/2)", "B (1/3)", "B (2/3)", "B (3/3)"},
+         {"0+2 A", "2+3 B"}},
+        {"no text", {"x", "(1/2)", "(2/2)"}, {"1+2 "}},
+        {"apart, in another order, of two texts",
+         {"A (1/2)", "x", "A (2/2)", "B (2/2)", "B (1/2)", "C (1/2)", "D (2/2)"},
+         {}},
+        {"marks written otherwise, or of one part",
+         {"A(1/2)", "A(2/2)", "A (01/2)", "A (2/2)", "A (1/1)", "A  (1/2)", "A  (2/2)"},
+         {}},
+        {"a run past the last slot", {"", "", "", "", "", "", "", "", "", "A (1/2)"}, {}},
+        {"ten parts",
+         {"T (1/10)", "T (2/10)", "T (3/10)", "T (4/10)", "T (5/10)", "T (6/10)", "T (7/10)",
+          "T (8/10)", "T (9/10)", "T (10/10)"},
+         {"0+10 T"}},
+    };
+    for (const Case& c : cases) {
+        CodeSlots slots;
+        for (std::size_t s = 0; s < c.descriptions.size(); ++s)
+            slots[s] = {"0A1-B9F", c.descriptions[s]};
+        std::vector<std::string> found;
+        for (const JoinedCheat& j : joinedCheats(slots))
+            found.push_back(std::to_string(j.first) + "+" + std::to_string(j.count) + " " +
+                            j.description);
+        EXPECT_EQ(found, c.found) << c.what;
+    }
+    // A slot whose code was emptied breaks its cheat.
+    CodeSlots broken = slotsOf({{0, {"0A1-B9F", "A (1/2)"}}, {1, {"", "A (2/2)"}}});
+    EXPECT_TRUE(joinedCheats(broken).empty());
+    // The marks leave a joined cheat's description the same width for every part.
+    EXPECT_EQ(joinedDescription(std::string(40, 'a'), 1, 10), std::string(25, 'a') + " (1/10)");
+    EXPECT_EQ(joinedDescription(std::string(40, 'a'), 10, 10), std::string(25, 'a') + " (10/10)");
 }
 
 // A game's slots as the exporter should give them back: the filled ones, in order, a usable
@@ -410,6 +531,73 @@ TEST(Export, NothingWrittenStartsALineOfItsOwn) {
         readBack(cheats.text, CheatFormat::mgba),
         (std::vector<std::string>{"one  # two !disabled cheat9_code = \"01FF12C3\"|0A1-B9F|off",
                                   "joined|A+B|off", "quoted|\"Q\"|off"}));
+}
+
+// A joined cheat goes out as one cheat of its codes again, and reads back as the same slots; one
+// whose code the format cannot carry is left out whole.
+TEST(Export, AJoinedCheatIsOneCheatAgain) {
+    const CodeSlots slots = slotsOf({
+        {0, {"3EC-9AA-80E", "Need only 1 diamond"}},
+        {1, {"3EC-9AA-80E", "Need 5 diamonds (1/2)"}},
+        {2, {"05C-9BA-193", "Need 5 diamonds (2/2)"}},
+        {3, {"0A1-B9F", "Stray (2/2)"}},
+    });
+    const std::vector<std::string> cheats = {"Need only 1 diamond|3EC-9AA-80E|off",
+                                             "Need 5 diamonds|3EC-9AA-80E 05C-9BA-193|off",
+                                             "Stray (2/2)|0A1-B9F|off"};
+    struct Case {
+        CheatFormat format;
+        CheatExport out;
+        std::string joined;
+    } cases[] = {
+        {CheatFormat::libretro, exportCht(slots),
+         "cheat1_desc = \"Need 5 diamonds\"\ncheat1_code = \"3EC-9AA-80E+05C-9BA-193\"\n"},
+        {CheatFormat::mgba, exportMgbaCheats(slots),
+         "!disabled\n# Need 5 diamonds\n3EC-9AA-80E\n05C-9BA-193\n!disabled\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.out.notes.empty());
+        EXPECT_NE(c.out.text.find(c.joined), std::string::npos) << c.out.text;
+        EXPECT_EQ(readBack(c.out.text, c.format), cheats);
+        // A single cheat whose description reads as a part comes back with it in brackets.
+        CodeSlots back = slots;
+        back[3].description = "Stray [2/2]";
+        const Import again = importCheats(CodeSlots{}, parseCheatFile(c.out.text).cheats);
+        for (std::size_t s = 0; s < slotCount; ++s) {
+            EXPECT_EQ(again.merge.slots[s].code, back[s].code) << s;
+            EXPECT_EQ(again.merge.slots[s].description, back[s].description) << s;
+        }
+    }
+
+    const CodeSlots plus = slotsOf({{0, {"A+B", "J (1/2)"}}, {1, {"0A1-B9F", "J (2/2)"}}});
+    CheatExport cht = exportCht(plus);
+    EXPECT_EQ(cht.text, "cheats = 0\n\n");
+    EXPECT_EQ(cht.notes,
+              (std::vector<std::string>{"slot 0: A+B cannot stand in a .cht, left out",
+                                        "slots 0 to 1: one joined cheat, left out whole"}));
+}
+
+// Line ends of every kind: LF, CR LF, and the lone CR of old Macintosh editors.
+TEST(CheatFiles, ReadWithAnyLineEnd) {
+    const std::string cht =
+        "cheats = 2\n\ncheat0_desc = \"Lives\"\ncheat0_code = \"00A-17B-C49\"\n"
+        "cheat1_desc = \"Five\"\ncheat1_code = \"3EC-9AA-80E+05C-9BA-193\"\n";
+    const std::string cheats =
+        "!disabled\n# Lives\n00A-17B-C49\n\n# Five\n3EC-9AA-80E\n05C-9BA-193\n";
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        for (const auto& [text, format, found] :
+             {std::tuple{cht, CheatFormat::libretro, "Five|3EC-9AA-80E 05C-9BA-193|off"},
+              std::tuple{cheats, CheatFormat::mgba, "Five|3EC-9AA-80E 05C-9BA-193|on"}}) {
+            std::string bytes;
+            for (char c : text) bytes += c == '\n' ? std::string(end) : std::string(1, c);
+            CheatFile file = parseCheatFile(bytes);
+            ASSERT_TRUE(file.read()) << file.why;
+            EXPECT_EQ(file.format, format);
+            EXPECT_EQ(shown(file.cheats),
+                      (std::vector<std::string>{"Lives|00A-17B-C49|off", found}))
+                << testing::PrintToString(bytes);
+        }
+    }
 }
 
 }  // namespace

@@ -119,6 +119,16 @@ TEST(Codes, MalformedAndUnknownCodesSayWhy) {
         {"INFINITE", CodeKind::unknown, "not a code this launcher knows"},
         {"068--5FF", CodeKind::unknown, "not a code this launcher knows"},
         {"99 LIVES", CodeKind::unknown, "not a code this launcher knows"},
+        // What the cheat databases hold besides codes: an Xploder's, and placeholders.
+        {"$0d2a106e", CodeKind::unknown, "an Xploder code: no emulator here reads it"},
+        {"$0D2A10", CodeKind::gameGenie, "$ is no hex digit"},
+        {"XX1-0D8-E6A", CodeKind::gameGenie, "a placeholder: fill in XX"},
+        {"0X1-0D8-E6A", CodeKind::gameGenie, "a placeholder: fill in X"},
+        {"01XXF8D4", CodeKind::gameShark, "a placeholder: fill in XX"},
+        {"01c0a5-xx", CodeKind::codebreaker, "a placeholder: fill in XX"},
+        {"C0A5:XX", CodeKind::addressValue, "a placeholder: fill in XX"},
+        {"MAX", CodeKind::unknown, "not a code this launcher knows"},
+        {"XX1-0D8-E6Y", CodeKind::gameGenie, "X is no hex digit"},
     };
     for (const Case& c : cases) {
         Code code = decodeCode(c.text);
@@ -176,6 +186,9 @@ TEST(Codes, DescriptionsAndSummaries) {
         {"01C0A5-6Z", "Codebreaker: Z is no hex digit", "Z is no hex digit"},
         {"LIVES", "not a code this launcher knows", "not a code this launcher knows"},
         {"", "no code", "no code"},
+        {"$0D2A106E", "an Xploder code: no emulator here reads it",
+         "an Xploder code: no emulator here"},
+        {"01XXF8D4", "GameShark: a placeholder: fill in XX", "a placeholder: fill in XX"},
     };
     for (const Case& c : cases) {
         Code code = decodeCode(c.text);

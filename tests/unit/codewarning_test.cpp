@@ -133,6 +133,38 @@ TEST_F(CodeWarning, NamesTheCodesThatAreOnAndCannotWork) {
     }
 }
 
+// A joined cheat, slots side by side marked (1/n) to (n/n), does what it says only whole.
+TEST_F(CodeWarning, NamesAJoinedCheatSwitchedOnInPart) {
+    const std::vector<std::pair<std::string, std::string>> filled = {
+        {"0163A5C0", "Money"},
+        {fits, "Need 5 diamonds (1/2)"},
+        {"0164A5C0", "Need 5 diamonds (2/2)"},
+        {"0165A5C0", "(1/3)"},
+        {"0166A5C0", "(2/3)"},
+        {"0167A5C0", "(3/3)"},
+    };
+    struct Case {
+        std::vector<int> on;
+        std::vector<std::string> troubles;
+    } cases[] = {
+        {{0}, {}},
+        {{1, 2, 3, 4, 5}, {}},
+        {{1}, {"Slots 1 to 2, Need 5 diamonds: one cheat of 2 joined codes, but slot 2 is off"}},
+        {{0, 2, 4},
+         {"Slots 1 to 2, Need 5 diamonds: one cheat of 2 joined codes, but slot 1 is off",
+          "Slots 3 to 5: one cheat of 3 joined codes, but slots 3, 5 are off"}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t s = 0; s < filled.size(); ++s) {
+            game->genieCode[s] = filled[s].first;
+            game->genieDiz[s] = filled[s].second;
+            game->genieActive[s] = 0;
+        }
+        for (int s : c.on) game->genieActive[s] = 1;
+        EXPECT_EQ(codetroubles(), c.troubles) << testing::PrintToString(c.on);
+    }
+}
+
 TEST_F(CodeWarning, TheBoxInTheLaunchersStyleAndWhatItPutsBack) {
     bkscreen();
     drawgenie();

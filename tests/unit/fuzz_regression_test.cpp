@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/entries.h"
+#include "fuzz/textentries.h"
 #include "tests/unit/launcher_fixture.h"
 
 using namespace launchertest;
@@ -55,4 +56,16 @@ TEST_F(FuzzRegression, OptionFiles) {
 
 TEST_F(FuzzRegression, CartridgeHeader) {
     replay("cartridge", zuxfuzz::cartridgeHeader);
+}
+
+TEST_F(FuzzRegression, CheatFile) {
+    replay("cheatfile", zuxfuzz::cheatFile);
+}
+
+TEST_F(FuzzRegression, CodeText) {
+    replay("codes", zuxfuzz::codeText);
+}
+
+TEST_F(FuzzRegression, ShortName) {
+    replay("shortname", zuxfuzz::shortName);
 }

@@ -131,7 +131,7 @@ const std::string matchLines =
     "  skipped 01FF12C3 (Infinite Lives): already in slot 0\n"
     "  slot 1: 0109B2C2 Level 9\n"
     "db/Wario Land - Super Mario Land 3 (World) (Xploder).cht -> SUPERM~1.GB (by its long name)\n"
-    "  skipped $0D2A106E (Coins): Game Genie: $ is no hex digit\n"
+    "  skipped $0D2A106E (Coins): an Xploder code: no emulator here reads it\n"
     "11 cheat files: 9 matched, 1 left to choose, 1 match none";
 const std::string kirby =
     "db/Kirby's Dream Land (USA, Europe).cht: no cartridge of this name or title\n";
@@ -270,8 +270,8 @@ TEST_F(ZuxcodesCollection, ChoosingWhatGoesIntoTheTenSlots) {
 
     const std::string before = readFile("zuxl.cfg");
     const std::string chosen =
-        "slot 0: 010140C1 Cheat 2\nslot 1: 01FF40C1 Start With 255 Lives\n"
-        "slot 2: 01FF41C1 Start With 255 Lives\n";
+        "slot 0: 010140C1 Cheat 2\nslot 1: 01FF40C1 Start With 255 Lives (1/2)\n"
+        "slot 2: 01FF41C1 Start With 255 Lives (2/2)\n";
     Outcome dry = runZuxcodes(
         {"import", "--dry-run", "--only", "12,2", "Alleyway (World).cht", "ALLEYWAY.GB"});
     EXPECT_EQ(dry.out, "cheat12 (Poke): a RetroArch memory cheat, not a code: left out\n" + chosen +
@@ -292,7 +292,7 @@ TEST_F(ZuxcodesCollection, ChoosingWhatGoesIntoTheTenSlots) {
     Outcome dryRemove = runZuxcodes({"remove", "--dry-run", "ALLEYWAY.GB", "0", "2", "0"});
     EXPECT_EQ(dryRemove.status, 0) << dryRemove.err;
     EXPECT_EQ(dryRemove.out,
-              "slot 0: 010140C1 Cheat 2\nslot 2: 01FF41C1 Start With 255 Lives\n"
+              "slot 0: 010140C1 Cheat 2\nslot 2: 01FF41C1 Start With 255 Lives (2/2)\n"
               "2 codes would be removed from ALLEYWAY.GB\n");
     EXPECT_EQ(readFile("zuxl.cfg"), imported);
     dos::RunLock launcher;
@@ -313,11 +313,11 @@ TEST_F(ZuxcodesCollection, ChoosingWhatGoesIntoTheTenSlots) {
     Outcome removed = runZuxcodes({"remove", "ALLEYWAY.GB", "2", "0"});
     EXPECT_EQ(removed.status, 0) << removed.err;
     EXPECT_EQ(removed.out,
-              "slot 0: 010140C1 Cheat 2\nslot 2: 01FF41C1 Start With 255 Lives\n"
+              "slot 0: 010140C1 Cheat 2\nslot 2: 01FF41C1 Start With 255 Lives (2/2)\n"
               "2 codes removed from ALLEYWAY.GB\n");
     EXPECT_NE(readFile("zuxl.cfg")
                   .find(crlf("*ALLEYWAY.GB\n!GG codes\n01FF40C1 Start With 255 "
-                             "Lives\n*TETRIS.GB\n")),
+                             "Lives (1/2)\n*TETRIS.GB\n")),
               std::string::npos)
         << readFile("zuxl.cfg");
     EXPECT_EQ(rewrittenByTheLauncher(), readFile("zuxl.cfg"));

@@ -17,9 +17,12 @@
 #include "cart/codes.h"
 #include "cart/launcherfile.h"
 #include "dos/lock.h"
+#include "dos/virtual.h"
 #include "launcher/catalogue.h"
 #include "launcher/cfgfile.h"
 #include "launcher/entry.h"
+#include "launcher/gameboxes.h"
+#include "launcher/genie.h"
 #include "launcher/zuxl.h"
 #include "tests/unit/cartbytes.h"
 #include "tests/unit/launcher_fixture.h"
@@ -249,20 +252,28 @@ TEST_F(Zuxcodes, ImportAddsWhatFitsAndWritesZuxlCfgAsTheLauncherDoes) {
               "cheat5_desc = \"Poke\"\ncheat5_handler = 1\ncheat5_code = \"C0A5\"\n");
     Outcome run = runZuxcodes({"import", "lives.cht", "ALPHA.GB"});
     EXPECT_EQ(run.status, 0) << run.err;
-    // Five slots are free for the six new codes of the cheat of seven: none of them goes in.
-    const std::string seven = "one of 7 joined codes, and not all of them can go in";
+    // Five slots are free for the cheat of seven: none of its codes goes in. A joined cheat is
+    // marked in its descriptions; a description cut to fit says so.
+    const std::string seven = "one of 7 joined codes, and fewer than 7 free slots are left";
+    const std::string cut = " [description cut from 42 characters]";
     EXPECT_EQ(run.out,
               "cheat5 (Poke): a RetroArch memory cheat, not a code: left out\n"
               "C0A5:99 taken as the GameShark code 0199A5C0: the launcher passes no code with "
               "\":\" to an emulator\n"
-              "slot 2: 00A-17B-C49 Infinite lives, energy and everyt\n"
-              "  but it will not work as it stands: address 4A17 outside the cartridge (16384 "
-              "bytes)\n"
-              "slot 3: 0A1-B9F Infinite lives, energy and everyt\n"
-              "skipped 1b260f7f9 (Fits again): already in slot 0\n"
-              "slot 4: 0199A5C0 Money\n"
-              "skipped 0A1-B9F (Seven): already in slot 3\n"
-              "skipped 0A2-B9F (Seven): " +
+              "slot 2: 00A-17B-C49 Infinite lives, energy and (1/2)" +
+                  cut +
+                  "\n"
+                  "  but it will not work as it stands: address 4A17 outside the cartridge (16384 "
+                  "bytes)\n"
+                  "slot 3: 0A1-B9F Infinite lives, energy and (2/2)" +
+                  cut +
+                  "\n"
+                  "skipped 1b260f7f9 (Fits again): already in slot 0\n"
+                  "slot 4: 0199A5C0 Money\n"
+                  "skipped 0A1-B9F (Seven): " +
+                  seven +
+                  "\n"
+                  "skipped 0A2-B9F (Seven): " +
                   seven +
                   "\n"
                   "skipped 0A3-B9F (Seven): " +
@@ -277,13 +288,15 @@ TEST_F(Zuxcodes, ImportAddsWhatFitsAndWritesZuxlCfgAsTheLauncherDoes) {
                   "skipped 0A6-B9F (Seven): " +
                   seven +
                   "\n"
-                  "skipped 0A7-B9F (Seven): all ten slots are taken\n"
+                  "skipped 0A7-B9F (Seven): " +
+                  seven +
+                  "\n"
                   "slot 5: 0A8-B9F Last\n"
                   "4 codes added to ALPHA.GB\n");
     const std::string written = readFile("zuxl.cfg");
     EXPECT_EQ(written, crlf("zux-dos.exe\nCARTS\\\n*ALPHA.GB\nThe first game\n!GG codes\n" + fits +
                             " Fits\n0163A5C0 Money\n00A-17B-C49 Infinite lives, energy and "
-                            "everyt\n0A1-B9F Infinite lives, energy and everyt\n0199A5C0 "
+                            "(1/2)\n0A1-B9F Infinite lives, energy and (2/2)\n0199A5C0 "
                             "Money\n0A8-B9F Last\n*BETA.GB\n!GG codes\n" +
                             undashed + " No dashes\n**\n"));
     EXPECT_EQ(rewrittenByTheLauncher(), written);
@@ -295,12 +308,12 @@ TEST_F(Zuxcodes, ImportAddsWhatFitsAndWritesZuxlCfgAsTheLauncherDoes) {
     run = runZuxcodes({"import", "delta.cheats", "DELTA.GB"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "slot 0: 0A9-B9F Jump \xC3\xA0 la lune\nslot 1: 01FF12C3 RAM\nslot 2: 01FE12C3 "
-              "RAM\n3 codes added to DELTA.GB\n");
+              "slot 0: 0A9-B9F Jump \xC3\xA0 la lune\nslot 1: 01FF12C3 RAM (1/2)\nslot 2: 01FE12C3 "
+              "RAM (2/2)\n3 codes added to DELTA.GB\n");
     EXPECT_EQ(readFile("zuxl.cfg"),
               written.substr(0, written.size() - 4) +
-                  crlf("*DELTA.GB\n!GG codes\n0A9-B9F Jump \x85 la lune\n01FF12C3 RAM\n01FE12C3 "
-                       "RAM\n**\n"));
+                  crlf("*DELTA.GB\n!GG codes\n0A9-B9F Jump \x85 la lune\n01FF12C3 RAM (1/2)\n"
+                       "01FE12C3 RAM (2/2)\n**\n"));
     EXPECT_EQ(rewrittenByTheLauncher(), readFile("zuxl.cfg"));
 }
 
@@ -325,6 +338,168 @@ TEST_F(Zuxcodes, ImportAndCheckTakeTheGamesInTheLaunchersOrder) {
         "  slot 0: " + fits + " (Game Genie: E4 at ROM 0260 becomes 1B): fits\n";
     EXPECT_EQ(run.out, "ALPHA.GB:\n" + fitsLine + "b.gb:\n" + fitsLine + "BETA.GB:\n" + fitsLine +
                            "3 codes of 3 games checked: none of them fails\n");
+}
+
+// The rows of the code menu's slots 0 to 3 for a cartridge, as zuxl loads it from zuxl.cfg.
+std::vector<std::string> menuSlots(const std::string& name) {
+    launchertest::resetLauncherGlobals();
+    getcfg();
+    first = new gbfile{};
+    getgames();
+    for (current = first->next; current != nullptr && current->gameName.view() != name;)
+        current = current->next;
+    std::vector<std::string> rows;
+    if (current == nullptr) return rows;
+    drawgenie();
+    updategenie();
+    for (int row = 5; row <= 8; ++row) rows.push_back(dos::virt::text(12, row, 53));
+    launchertest::resetLauncherGlobals();
+    return rows;
+}
+
+// The database's two cheats that share a code: the joined one goes in whole, beside the other,
+// is shown in the code menu as one cheat, and goes out and in again as one.
+TEST_F(Zuxcodes, AJoinedCheatStaysOneCheatThroughImportMenuAndExport) {
+    writeFile("zuxl.cfg", crlf("zux-dos.exe\nCARTS\\\n**\n"));
+    // The compare bytes of both codes, in bank 1.
+    writeCart("CARTS/ALPHA.GB", 0x8000, {{0x5C9A, 0x19}, {0x5C9B, 0x7E}});
+    writeFile("boulder.cht",
+              "cheats = 2\n\ncheat0_desc = \"Need only 1 diamond\"\ncheat0_code = \"3EC-9AA-80E\"\n"
+              "cheat0_enable = false\n\ncheat1_desc = \"Need 5 diamonds to complete level\"\n"
+              "cheat1_code = \"3EC-9AA-80E+05C-9BA-193\"\ncheat1_enable = false\n");
+    Outcome run = runZuxcodes({"import", "boulder.cht", "ALPHA.GB"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "slot 0: 3EC-9AA-80E Need only 1 diamond\n"
+              "slot 1: 3EC-9AA-80E Need 5 diamonds to complete (1/2) [description cut from 33 "
+              "characters]\n"
+              "slot 2: 05C-9BA-193 Need 5 diamonds to complete (2/2) [description cut from 33 "
+              "characters]\n"
+              "3 codes added to ALPHA.GB\n");
+    const std::string section = crlf(
+        "!GG codes\n3EC-9AA-80E Need only 1 diamond\n3EC-9AA-80E Need 5 diamonds to "
+        "complete (1/2)\n05C-9BA-193 Need 5 diamonds to complete (2/2)\n");
+    EXPECT_EQ(readFile("zuxl.cfg"),
+              crlf("zux-dos.exe\nCARTS\\\n*ALPHA.GB\n") + section + crlf("**\n"));
+    EXPECT_EQ(menuSlots("ALPHA.GB"),
+              (std::vector<std::string>{"[0] ( ) 3EC-9AA-80E Need only 1 diamond              ",
+                                        "[1] ( ) 3EC-9AA-80E Need 5 diamonds to complete (1/2)",
+                                        "[2] ( ) 05C-9BA-193 Need 5 diamonds to complete (2/2)",
+                                        "[3] ( )                                              "}));
+
+    // The same file again adds nothing: the joined cheat is there as one cheat.
+    run = runZuxcodes({"import", "boulder.cht", "ALPHA.GB"});
+    EXPECT_EQ(run.out,
+              "skipped 3EC-9AA-80E (Need only 1 diamond): already in slot 0\n"
+              "skipped 3EC-9AA-80E (Need 5 diamonds to complete level): already in slots 1 to 2 "
+              "as one cheat\n"
+              "skipped 05C-9BA-193 (Need 5 diamonds to complete level): already in slots 1 to 2 "
+              "as one cheat\n"
+              "nothing to add to ALPHA.GB: zuxl.cfg is left as it is\n");
+
+    for (const char* format : {"--cht", "--cheats"}) {
+        SCOPED_TRACE(format);
+        run = runZuxcodes({"export", "ALPHA.GB", format});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(format == std::string("--cht")
+                                   ? "cheat1_desc = \"Need 5 diamonds to complete\"\n"
+                                     "cheat1_code = \"3EC-9AA-80E+05C-9BA-193\"\n"
+                                   : "# Need 5 diamonds to complete\n3EC-9AA-80E\n05C-9BA-193\n"),
+                  std::string::npos)
+            << run.out;
+        writeFile("exported.txt", run.out);
+        const std::string before = readFile("zuxl.cfg");
+        run = runZuxcodes({"import", "exported.txt", "DELTA.GB"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readFile("zuxl.cfg"), before.substr(0, before.size() - 4) + crlf("*DELTA.GB\n") +
+                                            section + crlf("**\n"));
+        writeFile("zuxl.cfg", before);
+    }
+}
+
+// What the import says of each code it could not take, and of a description it had to cut,
+// in words a user can act on.
+TEST_F(Zuxcodes, ImportSaysWhatEachCodeIs) {
+    struct Case {
+        std::string code, description, line;
+    } cases[] = {
+        {"$0D2A106E", "Infinite time",
+         "skipped $0D2A106E (Infinite time): an Xploder code: no emulator here reads it"},
+        {"XX1-0D8-E6A", "Start on level XX",
+         "skipped XX1-0D8-E6A (Start on level XX): Game Genie: a placeholder: fill in XX"},
+        {"01XXF8D4", "Have XX lives",
+         "skipped 01XXF8D4 (Have XX lives): GameShark: a placeholder: fill in XX"},
+        {"0A1-B9X", "Typo", "skipped 0A1-B9X (Typo): Game Genie: a placeholder: fill in X"},
+        {"0A1-B9G", "Typo", "skipped 0A1-B9G (Typo): Game Genie: G is no hex digit"},
+        {"0A1-B9F", "A description of thirty-four chars",
+         "slot 7: 0A1-B9F A description of thirty-four char [description cut from 34 "
+         "characters]"},
+        {"0A1-B9F", "A description of 33 characters..",
+         "slot 7: 0A1-B9F A description of 33 "
+         "characters.."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        writeFile("one.cht", "cheats = 1\ncheat0_desc = \"" + c.description +
+                                 "\"\ncheat0_code = \"" + c.code + "\"\n");
+        Outcome run = runZuxcodes({"import", "--dry-run", "one.cht", "ALPHA.GB"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n')), c.line);
+    }
+}
+
+// A cheat file is read whatever its line ends: LF, CR LF, or the lone CR of old Macintosh
+// editors, which once gave "nothing to add".
+TEST_F(Zuxcodes, ImportReadsAnyLineEnd) {
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        for (const std::string& file :
+             {"cheats = 1" + std::string(end) + "cheat0_desc = \"Lives\"" + end +
+                  "cheat0_code = \"0A1-B9F\"" + end,
+              "# Lives" + std::string(end) + "0A1-B9F" + end}) {
+            writeFile("lives.txt", file);
+            Outcome run = runZuxcodes({"import", "--dry-run", "lives.txt", "ALPHA.GB"});
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.out, "slot 7: 0A1-B9F Lives\n1 code would be added to ALPHA.GB\n");
+        }
+    }
+}
+
+// A long-named cartridge is named by its long name where zuxalias gave it a DOS name.
+TEST_F(Zuxcodes, ACartridgeByTheLongNameOfItsLink) {
+    writeCart("CARTS/Boulder Dash (Europe).gb", 0x8000, {});
+    fs::create_symlink("Boulder Dash (Europe).gb", "CARTS/BOULDERD.GB");
+    writeCart("CARTS/Tetris (World).gb", 0x8000, {});
+    writeFile("one.cht", "cheats = 1\ncheat0_desc = \"Lives\"\ncheat0_code = \"0A1-B9F\"\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"import", "one.cht", "Boulder Dash (Europe).gb"},
+         0,
+         "slot 0: 0A1-B9F Lives\n1 code added to BOULDERD.GB\n",
+         "zuxcodes: Boulder Dash (Europe).gb is the cartridge BOULDERD.GB of zuxl.cfg, a link "
+         "that leads to it\n"},
+        {{"check", "CARTS/Boulder Dash (Europe).gb"},
+         0,
+         "BOULDERD.GB:\n  slot 0: 0A1-B9F (Game Genie: ROM 01B9 becomes 0A in every bank): "
+         "fits\n1 code of 1 game checked: none of them fails\n",
+         "zuxcodes: CARTS/Boulder Dash (Europe).gb is the cartridge BOULDERD.GB of zuxl.cfg, a "
+         "link that leads to it\n"},
+        {{"import", "one.cht", "Tetris (World).gb"},
+         1,
+         "",
+         "zuxcodes: Tetris (World).gb is no DOS 8.3 name, and no link in the cartridge folder "
+         "CARTS\\ leads to it: zuxalias gives such a cartridge one\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Outcome run = runZuxcodes(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 TEST_F(Zuxcodes, AnImportThatCannotOrNeedNotWriteLeavesZuxlCfgAsItWas) {
@@ -373,7 +548,10 @@ TEST_F(Zuxcodes, AnImportThatCannotOrNeedNotWriteLeavesZuxlCfgAsItWas) {
          0,
          "slot 7: 0A1-B9F Lives\n1 code would be added to ALPHA.GB\n"},
         {"only codes that are there already",
-         [] { writeFile("lives.cht", "cheats = 1\ncheat0_code = \"0163A5C0+1b260f7f9\"\n"); },
+         [] {
+             writeFile("lives.cht",
+                       "cheats = 2\ncheat0_code = \"0163A5C0\"\ncheat1_code = \"1b260f7f9\"\n");
+         },
          {"import", "lives.cht", "ALPHA.GB"},
          0,
          "skipped 0163A5C0: already in slot 4\nskipped 1b260f7f9: already in slot 0\nnothing "
