@@ -25,18 +25,48 @@ struct FolderEntry {
 // 0 when folder is a folder that can be listed (and, with write, changed); else the errno
 // value that says why not (ENOENT, ENOTDIR, EACCES, EROFS, ...).
 int folderProblem(std::string_view folder, bool write);
+
+// What createNew did: made the file; found the name taken (by a file, a folder or a link,
+// dangling or not), which it left as it was; or failed (errno set).
+enum class Created { made, there, failed };
+
+// A folder held open while its names are worked on: its DOS name is mapped once, and every
+// name is then looked up in the folder it was when opened, so that work on thousands of names
+// costs the calls to the system that the work needs and no look-up of the folder for each.
+// The calls are those of the functions of the same names below.
+class OpenFolder {
+   public:
+    explicit OpenFolder(std::string_view folder);
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder();
+    // 0 when the folder is open; else the errno value of the open.
+    int problem() const { return fd_ < 0 ? why_ : 0; }
+    [[nodiscard]] Result list(std::vector<FolderEntry>& entries) const;
+    [[nodiscard]] Result makeLink(std::string_view name, std::string_view target) const;
+    [[nodiscard]] Created createNew(std::string_view name, std::string_view bytes) const;
+    [[nodiscard]] Result removeLink(std::string_view name, std::string_view target) const;
+    [[nodiscard]] Result readStart(std::string_view name, void* dest, std::size_t n,
+                                   std::size_t& got) const;
+
+   private:
+    Created createByTempName(std::string_view name, std::string_view bytes) const;
+
+    std::string path_;  // the host path, for the one step that needs a path
+    int fd_ = -1;
+    int why_ = 0;
+};
+
 // The entries of folder, without "." and "..", in directory order.
 [[nodiscard]] Result listFolder(std::string_view folder, std::vector<FolderEntry>& entries);
 // Makes name in folder a symbolic link holding target; never replaces anything that is
 // there.
 [[nodiscard]] Result makeLink(std::string_view folder, std::string_view name,
                               std::string_view target);
-// What createNew did: made the file; found the name taken (by a file, a folder or a link,
-// dangling or not), which it left as it was; or failed (errno set).
-enum class Created { made, there, failed };
-// Makes name in folder a new file holding bytes, whole or not at all. The bytes go to a private
-// temporary file of the folder, which is flushed to disk and then given the name by a hard link:
-// a link never replaces what holds the name and never follows a symbolic link standing there.
+// Makes name in folder a new file holding bytes, whole or not at all. The bytes go to a file of
+// the folder that has no name yet (or, where the file system cannot make one, a private
+// temporary file), which is then given the name by a hard link: a link never replaces what
+// holds the name and never follows a symbolic link standing there.
 [[nodiscard]] Created createNew(std::string_view folder, std::string_view name,
                                 std::string_view bytes);
 // Removes name from folder only while it is a symbolic link holding target.
