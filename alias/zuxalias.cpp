@@ -109,11 +109,25 @@ std::string readGamePath(const std::string& cfgName) {
     return cart::readhead(fp).gamePath.str();
 }
 
+// The name of the folder's launcher file as the launcher finds it (in any case, the first
+// spelling listed where there are more), from the folder's listing, so that a folder of
+// thousands is not read again to look for it; "" when it has none.
+std::string cfgNameIn(const std::vector<dos::FolderEntry>& entries) {
+    std::string first;
+    for (const dos::FolderEntry& e : entries) {
+        if (e.name == cart::cfgName) return e.name;
+        if (first.empty() && dos::lowcased(e.name) == cart::cfgName) first = e.name;
+    }
+    return first;
+}
+
 // The games that have a section in a launcher file that lists folder: the one in the folder
 // itself (zuxl started there), and the one in the current folder when its prefix names it.
-std::set<std::string> sectionsFor(const std::string& folder) {
+std::set<std::string> sectionsFor(const std::string& folder,
+                                  const std::vector<dos::FolderEntry>& entries) {
     std::set<std::string> sections;
-    readSections(inFolder(folder, cart::cfgName), sections);
+    if (std::string own = cfgNameIn(entries); !own.empty())
+        readSections(inFolder(folder, own), sections);
     std::string prefix = readGamePath(std::string(cart::cfgName));
     if (!prefix.empty() && (prefix.back() == '\\' || prefix.back() == '/') &&
         dos::sameFile(prefix, folder))
@@ -159,7 +173,7 @@ Tally makeAliases(const Request& req, const dos::OpenFolder& folder,
     std::sort(
         longNamed.begin(), longNamed.end(),
         [](const dos::FolderEntry* a, const dos::FolderEntry* b) { return a->name < b->name; });
-    const std::set<std::string> sections = sectionsFor(req.folder);
+    const std::set<std::string> sections = sectionsFor(req.folder, entries);
 
     cart::TailStarts tailStarts;
     for (const dos::FolderEntry* entry : longNamed) {

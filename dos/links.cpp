@@ -59,9 +59,15 @@ int unnamedFile(int dir) {
     return ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
-// Gives the unnamed file fd the name in dir, never over anything that holds it. Through
-// /proc, as linkat cannot take the descriptor itself without a privilege.
-bool nameFile(int fd, int dir, const char* name) {
+// Gives the unnamed file fd the name in dir, never over anything that holds it: by the
+// descriptor itself, else (a kernel that lets only a privileged caller do that, which says
+// ENOENT; byProc is then set for the files after it) through /proc.
+bool nameFile(int fd, int dir, const char* name, bool& byProc) {
+    if (!byProc) {
+        if (::linkat(fd, "", dir, name, AT_EMPTY_PATH) == 0) return true;
+        if (errno != ENOENT) return false;
+        byProc = true;
+    }
     std::string self = "/proc/self/fd/" + std::to_string(fd);
     return ::linkat(AT_FDCWD, self.c_str(), dir, name, AT_SYMLINK_FOLLOW) == 0;
 }
@@ -120,7 +126,7 @@ Created OpenFolder::createNew(std::string_view name, std::string_view bytes) con
     Created result = Created::failed;
     std::string named(name);
     if (writeAllAt(fd, bytes)) {
-        if (nameFile(fd, fd_, named.c_str()))
+        if (nameFile(fd, fd_, named.c_str(), byProc_))
             result = Created::made;
         else if (errno == EEXIST)
             result = Created::there;
@@ -136,7 +142,8 @@ Created OpenFolder::createNew(std::string_view name, std::string_view bytes) con
 // The same for a file system without unnamed files: the bytes go to a private temporary name
 // first, which a kill before it is removed can leave behind (a dot file, listed by nobody).
 Created OpenFolder::createByTempName(std::string_view name, std::string_view bytes) const {
-    std::string temp = inFolder(path_, "." + std::string(name) + ".XXXXXX");
+    std::string temp = inFolder(path_, ".");
+    temp.append(name).append(".XXXXXX");
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return Created::failed;
     mode_t mask = ::umask(0);

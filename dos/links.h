@@ -55,6 +55,7 @@ class OpenFolder {
     std::string path_;  // the host path, for the one step that needs a path
     int fd_ = -1;
     int why_ = 0;
+    mutable bool byProc_ = false;  // a new file is named through /proc
 };
 
 // The entries of folder, without "." and "..", in directory order.
