@@ -198,24 +198,13 @@ Result OpenFolder::readStart(std::string_view name, void* dest, std::size_t n,
     return {};
 }
 
-namespace {
-
-// The errno value of a folder that did not open, as the step on it would have failed.
-Result notOpen(const OpenFolder& folder) {
-    errno = folder.problem();
-    return fromErrno(false);
-}
-
-}  // namespace
-
 Result listFolder(std::string_view folder, std::vector<FolderEntry>& entries) {
     OpenFolder open(folder);
-    return open.problem() ? notOpen(open) : open.list(entries);
-}
-
-Result makeLink(std::string_view folder, std::string_view name, std::string_view target) {
-    OpenFolder open(folder);
-    return open.problem() ? notOpen(open) : open.makeLink(name, target);
+    if (int why = open.problem(); why != 0) {
+        errno = why;
+        return fromErrno(false);
+    }
+    return open.list(entries);
 }
 
 Created createNew(std::string_view folder, std::string_view name, std::string_view bytes) {
@@ -225,18 +214,6 @@ Created createNew(std::string_view folder, std::string_view name, std::string_vi
         return Created::failed;
     }
     return open.createNew(name, bytes);
-}
-
-Result removeLink(std::string_view folder, std::string_view name, std::string_view target) {
-    OpenFolder open(folder);
-    return open.problem() ? notOpen(open) : open.removeLink(name, target);
-}
-
-Result readStart(std::string_view folder, std::string_view name, void* dest, std::size_t n,
-                 std::size_t& got) {
-    got = 0;
-    OpenFolder open(folder);
-    return open.problem() ? notOpen(open) : open.readStart(name, dest, n, got);
 }
 
 bool sameFile(std::string_view a, std::string_view b) {

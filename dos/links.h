@@ -33,7 +33,6 @@ enum class Created { made, there, failed };
 // A folder held open while its names are worked on: its DOS name is mapped once, and every
 // name is then looked up in the folder it was when opened, so that work on thousands of names
 // costs the calls to the system that the work needs and no look-up of the folder for each.
-// The calls are those of the functions of the same names below.
 class OpenFolder {
    public:
     explicit OpenFolder(std::string_view folder);
@@ -42,10 +41,16 @@ class OpenFolder {
     ~OpenFolder();
     // 0 when the folder is open; else the errno value of the open.
     int problem() const { return fd_ < 0 ? why_ : 0; }
+    // The entries, as listFolder gives them.
     [[nodiscard]] Result list(std::vector<FolderEntry>& entries) const;
+    // Makes name a symbolic link holding target; never replaces anything that is there.
     [[nodiscard]] Result makeLink(std::string_view name, std::string_view target) const;
+    // Makes name a new file holding bytes, as createNew does.
     [[nodiscard]] Created createNew(std::string_view name, std::string_view bytes) const;
+    // Removes name only while it is a symbolic link holding target.
     [[nodiscard]] Result removeLink(std::string_view name, std::string_view target) const;
+    // Reads up to n bytes from the start of the file name, following a link; got says how many
+    // arrived.
     [[nodiscard]] Result readStart(std::string_view name, void* dest, std::size_t n,
                                    std::size_t& got) const;
 
@@ -60,23 +65,12 @@ class OpenFolder {
 
 // The entries of folder, without "." and "..", in directory order.
 [[nodiscard]] Result listFolder(std::string_view folder, std::vector<FolderEntry>& entries);
-// Makes name in folder a symbolic link holding target; never replaces anything that is
-// there.
-[[nodiscard]] Result makeLink(std::string_view folder, std::string_view name,
-                              std::string_view target);
 // Makes name in folder a new file holding bytes, whole or not at all. The bytes go to a file of
 // the folder that has no name yet (or, where the file system cannot make one, a private
 // temporary file), which is then given the name by a hard link: a link never replaces what
 // holds the name and never follows a symbolic link standing there.
 [[nodiscard]] Created createNew(std::string_view folder, std::string_view name,
                                 std::string_view bytes);
-// Removes name from folder only while it is a symbolic link holding target.
-[[nodiscard]] Result removeLink(std::string_view folder, std::string_view name,
-                                std::string_view target);
-// Reads up to n bytes from the start of the file name in folder, following a link; got says
-// how many arrived.
-[[nodiscard]] Result readStart(std::string_view folder, std::string_view name, void* dest,
-                               std::size_t n, std::size_t& got);
 // True when both DOS names lead to the same file or folder.
 bool sameFile(std::string_view a, std::string_view b);
 
