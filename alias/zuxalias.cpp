@@ -109,11 +109,25 @@ std::string readGamePath(const std::string& cfgName) {
     return cart::readhead(fp).gamePath.str();
 }
 
+// The name of the folder's launcher file as the launcher finds it (in any case, the first
+// spelling listed where there are more), from the folder's listing, so that a folder of
+// thousands is not read again to look for it; "" when it has none.
+std::string cfgNameIn(const std::vector<dos::FolderEntry>& entries) {
+    std::string first;
+    for (const dos::FolderEntry& e : entries) {
+        if (e.name == cart::cfgName) return e.name;
+        if (first.empty() && dos::lowcased(e.name) == cart::cfgName) first = e.name;
+    }
+    return first;
+}
+
 // The games that have a section in a launcher file that lists folder: the one in the folder
 // itself (zuxl started there), and the one in the current folder when its prefix names it.
-std::set<std::string> sectionsFor(const std::string& folder) {
+std::set<std::string> sectionsFor(const std::string& folder,
+                                  const std::vector<dos::FolderEntry>& entries) {
     std::set<std::string> sections;
-    readSections(inFolder(folder, cart::cfgName), sections);
+    if (std::string own = cfgNameIn(entries); !own.empty())
+        readSections(inFolder(folder, own), sections);
     std::string prefix = readGamePath(std::string(cart::cfgName));
     if (!prefix.empty() && (prefix.back() == '\\' || prefix.back() == '/') &&
         dos::sameFile(prefix, folder))
@@ -122,26 +136,27 @@ std::set<std::string> sectionsFor(const std::string& folder) {
 }
 
 // The cartridge title, the bytes the inventory reports; a short file gives what it has.
-dos::Result titleOf(const std::string& folder, const std::string& name, std::string& title) {
+dos::Result titleOf(const dos::OpenFolder& folder, const std::string& name, std::string& title) {
     unsigned char hdr[cart::headerSize] = {};
     std::size_t got = 0;
-    dos::Result read = dos::readStart(folder, name, hdr, sizeof hdr, got);
+    dos::Result read = folder.readStart(name, hdr, sizeof hdr, got);
     title = cart::cartridgeTitle(hdr);
     return read;
 }
 
 // The description file is made only where nothing holds its name, and never through a link
 // (one planted there after the listing would lead the long name into the file it points to).
-dos::Created writeDescription(const std::string& folder, const std::string& dizName,
+dos::Created writeDescription(const dos::OpenFolder& folder, const std::string& dizName,
                               const std::string& longName) {
-    return dos::createNew(folder, dizName, cart::descriptionLine(longName) + "\r\n");
+    return folder.createNew(dizName, cart::descriptionLine(longName) + "\r\n");
 }
 
 struct Tally {
     long links = 0, descriptions = 0, failures = 0;
 };
 
-Tally makeAliases(const Request& req, const std::vector<dos::FolderEntry>& entries) {
+Tally makeAliases(const Request& req, const dos::OpenFolder& folder,
+                  const std::vector<dos::FolderEntry>& entries) {
     Tally tally;
     std::set<std::string> taken;
     std::set<std::pair<std::uint64_t, std::uint64_t>> named;  // files that have a DOS name
@@ -158,14 +173,14 @@ Tally makeAliases(const Request& req, const std::vector<dos::FolderEntry>& entri
     std::sort(
         longNamed.begin(), longNamed.end(),
         [](const dos::FolderEntry* a, const dos::FolderEntry* b) { return a->name < b->name; });
-    const std::set<std::string> sections = sectionsFor(req.folder);
+    const std::set<std::string> sections = sectionsFor(req.folder, entries);
 
     cart::TailStarts tailStarts;
     for (const dos::FolderEntry* entry : longNamed) {
         const std::string& name = entry->name;
         if (named.count({entry->device, entry->inode})) continue;  // a second name of one file
         std::string title;
-        if (dos::Result read = titleOf(req.folder, name, title); !read) {
+        if (dos::Result read = titleOf(folder, name, title); !read) {
             problem(name, "cannot be read: " + read.reason);
             ++tally.failures;
             continue;
@@ -176,8 +191,7 @@ Tally makeAliases(const Request& req, const std::vector<dos::FolderEntry>& entri
             ++tally.failures;
             continue;
         }
-        dos::Result linked =
-            req.dryRun ? dos::Result{} : dos::makeLink(req.folder, shortName, name);
+        dos::Result linked = req.dryRun ? dos::Result{} : folder.makeLink(shortName, name);
         if (!linked) {
             problem(name, "cannot make " + shortName + ": " + linked.reason);
             ++tally.failures;
@@ -192,7 +206,7 @@ Tally makeAliases(const Request& req, const std::vector<dos::FolderEntry>& entri
         if (taken.count(dizName) || sections.count(shortName)) continue;
         taken.insert(dizName);
         dos::Created made =
-            req.dryRun ? dos::Created::made : writeDescription(req.folder, dizName, name);
+            req.dryRun ? dos::Created::made : writeDescription(folder, dizName, name);
         if (made == dos::Created::failed) {
             problem(dizName, std::string("cannot be written: ") + std::strerror(errno));
             ++tally.failures;
@@ -210,14 +224,14 @@ Tally makeAliases(const Request& req, const std::vector<dos::FolderEntry>& entri
     return tally;
 }
 
-Tally undoAliases(const Request& req, std::vector<dos::FolderEntry> entries) {
+Tally undoAliases(const Request& req, const dos::OpenFolder& folder,
+                  std::vector<dos::FolderEntry> entries) {
     Tally tally;
     std::sort(entries.begin(), entries.end(),
               [](const dos::FolderEntry& a, const dos::FolderEntry& b) { return a.name < b.name; });
     for (const dos::FolderEntry& e : entries) {
         if (!isAliasLink(e, entries)) continue;
-        dos::Result removed =
-            req.dryRun ? dos::Result{} : dos::removeLink(req.folder, e.name, e.target);
+        dos::Result removed = req.dryRun ? dos::Result{} : folder.removeLink(e.name, e.target);
         if (!removed) {
             problem(e.name, "cannot be removed: " + removed.reason);
             ++tally.failures;
@@ -288,12 +302,18 @@ int run(int argc, char** argv) {
         problem(req.folder, trouble);
         return 1;
     }
+    // Held open for the whole run: each name is then looked up in it alone.
+    const dos::OpenFolder folder(req.folder);
     std::vector<dos::FolderEntry> entries;
-    if (dos::Result listed = dos::listFolder(req.folder, entries); !listed) {
+    if (int why = folder.problem(); why != 0) {
+        problem(req.folder, std::string("cannot be read: ") + std::strerror(why));
+        return 1;
+    }
+    if (dos::Result listed = folder.list(entries); !listed) {
         problem(req.folder, "cannot be read: " + listed.reason);
         return 1;
     }
-    Tally tally = req.undo ? undoAliases(req, entries) : makeAliases(req, entries);
+    Tally tally = req.undo ? undoAliases(req, folder, entries) : makeAliases(req, folder, entries);
     return tally.failures == 0 ? 0 : 1;
 }
 

@@ -25,27 +25,52 @@ struct FolderEntry {
 // 0 when folder is a folder that can be listed (and, with write, changed); else the errno
 // value that says why not (ENOENT, ENOTDIR, EACCES, EROFS, ...).
 int folderProblem(std::string_view folder, bool write);
-// The entries of folder, without "." and "..", in directory order.
-[[nodiscard]] Result listFolder(std::string_view folder, std::vector<FolderEntry>& entries);
-// Makes name in folder a symbolic link holding target; never replaces anything that is
-// there.
-[[nodiscard]] Result makeLink(std::string_view folder, std::string_view name,
-                              std::string_view target);
+
 // What createNew did: made the file; found the name taken (by a file, a folder or a link,
 // dangling or not), which it left as it was; or failed (errno set).
 enum class Created { made, there, failed };
-// Makes name in folder a new file holding bytes, whole or not at all. The bytes go to a private
-// temporary file of the folder, which is flushed to disk and then given the name by a hard link:
-// a link never replaces what holds the name and never follows a symbolic link standing there.
+
+// A folder held open while its names are worked on: its DOS name is mapped once, and every
+// name is then looked up in the folder it was when opened, so that work on thousands of names
+// costs the calls to the system that the work needs and no look-up of the folder for each.
+class OpenFolder {
+   public:
+    explicit OpenFolder(std::string_view folder);
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder();
+    // 0 when the folder is open; else the errno value of the open.
+    int problem() const { return fd_ < 0 ? why_ : 0; }
+    // The entries, as listFolder gives them.
+    [[nodiscard]] Result list(std::vector<FolderEntry>& entries) const;
+    // Makes name a symbolic link holding target; never replaces anything that is there.
+    [[nodiscard]] Result makeLink(std::string_view name, std::string_view target) const;
+    // Makes name a new file holding bytes, as createNew does.
+    [[nodiscard]] Created createNew(std::string_view name, std::string_view bytes) const;
+    // Removes name only while it is a symbolic link holding target.
+    [[nodiscard]] Result removeLink(std::string_view name, std::string_view target) const;
+    // Reads up to n bytes from the start of the file name, following a link; got says how many
+    // arrived.
+    [[nodiscard]] Result readStart(std::string_view name, void* dest, std::size_t n,
+                                   std::size_t& got) const;
+
+   private:
+    Created createByTempName(std::string_view name, std::string_view bytes) const;
+
+    std::string path_;  // the host path, for the one step that needs a path
+    int fd_ = -1;
+    int why_ = 0;
+    mutable bool byProc_ = false;  // a new file is named through /proc
+};
+
+// The entries of folder, without "." and "..", in directory order.
+[[nodiscard]] Result listFolder(std::string_view folder, std::vector<FolderEntry>& entries);
+// Makes name in folder a new file holding bytes, whole or not at all. The bytes go to a file of
+// the folder that has no name yet (or, where the file system cannot make one, a private
+// temporary file), which is then given the name by a hard link: a link never replaces what
+// holds the name and never follows a symbolic link standing there.
 [[nodiscard]] Created createNew(std::string_view folder, std::string_view name,
                                 std::string_view bytes);
-// Removes name from folder only while it is a symbolic link holding target.
-[[nodiscard]] Result removeLink(std::string_view folder, std::string_view name,
-                                std::string_view target);
-// Reads up to n bytes from the start of the file name in folder, following a link; got says
-// how many arrived.
-[[nodiscard]] Result readStart(std::string_view folder, std::string_view name, void* dest,
-                               std::size_t n, std::size_t& got);
 // True when both DOS names lead to the same file or folder.
 bool sameFile(std::string_view a, std::string_view b);
 

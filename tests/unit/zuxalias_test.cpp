@@ -311,6 +311,43 @@ TEST(ZuxaliasLauncherFile, ReadAsTheLauncherReadsIt) {
     }
 }
 
+// The launcher file of the folder is found as the launcher finds it: its exact spelling first,
+// whatever the folder lists before it, else one in another case. Beside the exact one stand
+// all the other spellings, so that some list before it in any folder's order.
+TEST(ZuxaliasLauncherFile, FoundInTheFolderInAnyCaseTheExactSpellingFirst) {
+    const std::string known = "zux-dos.exe\r\n.\\\r\n*TETRIS.GB\r\nmine\r\n**\r\n";
+    const std::string other = "zux-dos.exe\r\n.\\\r\n*OTHER.GB\r\nmine\r\n**\r\n";
+    const std::string exact = "zuxl.cfg";
+    std::vector<std::string> spellings;  // every one of exact but itself
+    const auto letters = std::count_if(exact.begin(), exact.end(), [](char c) { return c != '.'; });
+    for (unsigned bits = 1; bits < 1u << letters; ++bits) {
+        std::string name = exact;
+        for (std::size_t i = 0, letter = 0; i < name.size(); ++i)
+            if (name[i] != '.' && (bits >> letter++ & 1)) name[i] = dos::upcase(name[i]);
+        spellings.push_back(name);
+    }
+    struct Case {
+        const char* what;
+        std::string exactText, othersText;  // "" for none
+        const char* descriptions;
+    } cases[] = {
+        {"another case alone", "", known, "0 description files"},
+        {"the exact spelling knows it", known, other, "0 description files"},
+        {"only other spellings know it", other, known, "1 description file"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder("zuxalias-cfgname");
+        writeCart("GAMES/Tetris (World).gb", "TETRIS");
+        writeFile("GAMES/zuxl.cfg.old", known);  // no launcher file
+        if (!c.exactText.empty()) writeFile("GAMES/" + exact, c.exactText);
+        for (const std::string& name : spellings) writeFile("GAMES/" + name, c.othersText);
+        Outcome dry = runZuxalias({"--dry-run", "GAMES"});
+        EXPECT_EQ(dry.out, std::string("TETRIS.GB -> Tetris (World).gb\n1 link would be made, ") +
+                               c.descriptions + " would be written\n")
+            << c.what;
+    }
+}
+
 // The description file is made only where nothing holds its name: whatever stands there when
 // it is written (a link planted after the listing, to a file or to nothing, or any other
 // name) stays as it was, nothing is written through it, and no temporary file is left.
