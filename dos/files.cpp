@@ -35,6 +35,22 @@ bool lexists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The mark in the name of our temporary files, which no user would give a file: only a file
+// that carries it can be ours to sweep up.
+constexpr std::string_view tempMark = ".zuxl-temp-";
+
+// A temporary file of an atomic replacement: "." and the name of the file replaced, the mark
+// and six letters or digits.
+bool isTempName(std::string_view name) {
+    constexpr std::size_t tail = 6;
+    if (name.size() < 1 + 1 + tempMark.size() + tail || name[0] != '.') return false;
+    if (name.substr(name.size() - tail - tempMark.size(), tempMark.size()) != tempMark)
+        return false;
+    for (char c : name.substr(name.size() - tail))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
 // A directory's names by their lower-case form, read once for all the case-insensitive
 // lookups in it (a scan of thousands of games looks up a description file for each), and
 // read again when the directory's modification time has moved: a name added, removed or
@@ -42,10 +58,13 @@ bool lexists(const std::string& path) {
 struct Listing {
     timespec mtime{};
     std::unordered_map<std::string, std::string> names;  // of case-variants, the first listed
+    std::vector<std::string> temps;  // the names with our temporary file's mark, as listed
+    bool heldOnly = false;  // kept for a hold alone: read too soon after a change, or changed
 };
 
-std::map<std::pair<dev_t, ino_t>, std::shared_ptr<const Listing>> listings;
+std::map<std::pair<dev_t, ino_t>, std::shared_ptr<Listing>> listings;
 constexpr std::size_t listingsKept = 64;
+bool held = false;  // see holdListings
 
 // Our own creates, renames and deletes do not wait for the time stamp.
 void forgetListings() {
@@ -67,6 +86,7 @@ bool settled(const timespec& mtime) {
 
 void note(Listing& listing, std::string_view name) {
     listing.names.emplace(lowcased(name), name);
+    if (isTempName(name)) listing.temps.emplace_back(name);
 }
 
 bool readListing(const char* dir, Listing& listing) {
@@ -78,33 +98,37 @@ bool readListing(const char* dir, Listing& listing) {
 }
 
 // Keeps the listing of the directory whose status st was taken before its names were read,
-// once its time stamp has settled.
-std::shared_ptr<const Listing> keepListing(const struct stat& st, Listing&& listing) {
-    auto kept = std::make_shared<const Listing>(std::move(listing));
-    if (!settled(st.st_mtim)) return kept;
+// once its time stamp has settled, or while the listings are held.
+void keepListing(const struct stat& st, const std::shared_ptr<Listing>& listing) {
+    listing->heldOnly = !settled(st.st_mtim);
+    if (listing->heldOnly && !held) return;
     if (listings.size() >= listingsKept) forgetListings();
-    listings[std::make_pair(st.st_dev, st.st_ino)] = kept;
-    return kept;
+    listings[std::make_pair(st.st_dev, st.st_ino)] = listing;
+}
+
+// The names of directory dir (host path, "" for the current one), read when no kept listing
+// of its present state is at hand; none when it cannot be read.
+std::shared_ptr<const Listing> listingOf(const std::string& dir) {
+    const char* path = dir.empty() ? "." : dir.c_str();
+    struct stat st;
+    if (::stat(path, &st) != 0) return nullptr;
+    // The time stamp is taken before the names, so a change in between shows at the next look.
+    auto kept = listings.find(std::make_pair(st.st_dev, st.st_ino));
+    if (kept != listings.end() && (held || (kept->second->mtime.tv_sec == st.st_mtim.tv_sec &&
+                                            kept->second->mtime.tv_nsec == st.st_mtim.tv_nsec)))
+        return kept->second;
+    if (kept != listings.end()) listings.erase(kept);
+    auto fresh = std::make_shared<Listing>();
+    fresh->mtime = st.st_mtim;
+    if (!readListing(path, *fresh)) return nullptr;
+    keepListing(st, fresh);
+    return fresh;
 }
 
 // Finds name in directory dir (host path, "" for the current one) without regard to case.
 std::string findInDirectory(const std::string& dir, std::string_view name) {
-    const char* path = dir.empty() ? "." : dir.c_str();
-    struct stat st;
-    if (::stat(path, &st) != 0) return {};
-    // The time stamp is taken before the names, so a change in between shows at the next look.
-    auto kept = listings.find(std::make_pair(st.st_dev, st.st_ino));
-    std::shared_ptr<const Listing> listing;
-    if (kept != listings.end() && kept->second->mtime.tv_sec == st.st_mtim.tv_sec &&
-        kept->second->mtime.tv_nsec == st.st_mtim.tv_nsec) {
-        listing = kept->second;
-    } else {
-        if (kept != listings.end()) listings.erase(kept);
-        Listing fresh;
-        fresh.mtime = st.st_mtim;
-        if (!readListing(path, fresh)) return {};
-        listing = keepListing(st, std::move(fresh));
-    }
+    std::shared_ptr<const Listing> listing = listingOf(dir);
+    if (!listing) return {};
     auto found = listing->names.find(lowcased(name));
     return found == listing->names.end() ? std::string() : found->second;
 }
@@ -570,22 +594,6 @@ long unreached(const std::string& dir, const std::vector<std::string>& found,
 
 namespace {
 
-// The mark in the name of our temporary files, which no user would give a file: only a file
-// that carries it can be ours to sweep up.
-constexpr std::string_view tempMark = ".zuxl-temp-";
-
-// A temporary file of an atomic replacement: "." and the name of the file replaced, the mark
-// and six letters or digits.
-bool isTempName(std::string_view name) {
-    constexpr std::size_t tail = 6;
-    if (name.size() < 1 + 1 + tempMark.size() + tail || name[0] != '.') return false;
-    if (name.substr(name.size() - tail - tempMark.size(), tempMark.size()) != tempMark)
-        return false;
-    for (char c : name.substr(name.size() - tail))
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 // That temporary file of an atomic replacement of base.
 bool isTempOf(std::string_view name, std::string_view base) {
     return isTempName(name) && name.size() == 1 + base.size() + tempMark.size() + 6 &&
@@ -692,13 +700,14 @@ struct FolderScan::Read {
     std::shared_ptr<const Listing> listing;
     std::vector<std::string> temps;
 
-    std::shared_ptr<const Listing> makeListing() {
-        Listing made;
-        made.mtime = mtime;
-        made.names.reserve(names.size());
-        for (const std::string& name : names) note(made, name);
+    std::shared_ptr<Listing> makeListing() {
+        auto made = std::make_shared<Listing>();
+        made->mtime = mtime;
+        made->names.reserve(names.size());
+        for (const std::string& name : names) note(*made, name);
         names = {};
-        return std::make_shared<const Listing>(std::move(made));
+        listing = made;
+        return made;
     }
 };
 
@@ -720,18 +729,14 @@ FolderScan::FolderScan(std::string_view pattern, std::string_view aside)
     read_->mtime = st.st_mtim;
     // The lookups in the folder that follow take its names from this read for as long as it
     // stays as it is, where they may keep them at all: a start-up reads the folder once.
-    if (settled(st.st_mtim)) {
-        read_->listing = read_->makeListing();
-        if (listings.size() >= listingsKept) forgetListings();
-        listings[std::make_pair(st.st_dev, st.st_ino)] = read_->listing;
-    }
+    if (held || settled(st.st_mtim)) keepListing(st, read_->makeListing());
 }
 
 FolderScan::~FolderScan() = default;
 
 bool FolderScan::mayHold(std::string_view dosName) const {
     if (!read_->read) return true;
-    if (!read_->listing) read_->listing = read_->makeListing();
+    if (!read_->listing) read_->makeListing();
     std::size_t slash = dosName.find_last_of("\\/");
     std::string_view name = dosName.substr(slash == std::string_view::npos ? 0 : slash + 1);
     if (slash == std::string_view::npos && driveOf(name) != 0) name.remove_prefix(2);
@@ -756,15 +761,40 @@ void removeStaleTemps(std::string_view dosName) {
     std::string target, refused;
     if (!resolveForWrite(hostPath(dosName), target, refused)) return;
     const std::string dir = folderOf(target), base = baseOf(target);
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return;
+    std::shared_ptr<const Listing> listing = listingOf(dir);
+    if (!listing) return;
     std::vector<std::string> stale;
-    while (dirent* e = ::readdir(d))
-        if (isTempOf(e->d_name, base)) stale.emplace_back(dir + e->d_name);
-    ::closedir(d);
+    for (const std::string& temp : listing->temps)
+        if (isTempOf(temp, base)) stale.push_back(dir + temp);
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    for (const std::string& path : stale) removeIfDead(path, now);
+    bool removed = false;
+    for (const std::string& path : stale) removed = removeIfDead(path, now) || removed;
+    if (removed) forgetListings();
+}
+
+void holdListings() {
+    forgetListings();
+    held = true;
+}
+
+void releaseListings() {
+    held = false;
+    std::erase_if(listings, [](const auto& kept) { return kept.second->heldOnly; });
+}
+
+void madeFile(const std::string& hostPath) {
+    if (!held) return;
+    struct stat st;
+    const std::string dir = folderOf(hostPath);
+    if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return forgetListings();
+    auto kept = listings.find(std::make_pair(st.st_dev, st.st_ino));
+    if (kept == listings.end()) return;
+    note(*kept->second, baseOf(hostPath));
+    kept->second->heldOnly = true;
+}
+
+void changedFolders() {
     forgetListings();
 }
 

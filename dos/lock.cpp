@@ -53,8 +53,10 @@ bool renameToExact(std::string_view from, std::string_view hostName) {
         errno = EEXIST;
         return false;
     }
-    // The folder listings that hostPath keeps see the change by the folder's time stamp.
-    return ::rename(hostPath(from).c_str(), to.c_str()) == 0;
+    const bool renamed = ::rename(hostPath(from).c_str(), to.c_str()) == 0;
+    // A listing held for the start's lookups would not see it by the folder's time stamp.
+    changedFolders();
+    return renamed;
 }
 
 std::string readRecord(std::string_view dosName) {
@@ -88,6 +90,7 @@ RunLock::Take RunLock::take(std::string_view dosName) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0) return Take::failed;
+        madeFile(path);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int why = errno;
             ::close(fd);
