@@ -20,7 +20,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -51,15 +50,67 @@ bool isTempName(std::string_view name) {
     return true;
 }
 
-// A directory's names by their lower-case form, read once for all the case-insensitive
-// lookups in it (a scan of thousands of games looks up a description file for each), and
-// read again when the directory's modification time has moved: a name added, removed or
-// renamed by any process moves it.
-struct Listing {
+// A directory's names, read once for all the case-insensitive lookups in it (a scan of
+// thousands of games looks up a description file for each), and read again when the
+// directory's modification time has moved: a name added, removed or renamed by any process
+// moves it. A name is found by its lower-case form in a table of its own: thousands of names
+// are taken in at every start, and the lookups are few but for a scan's.
+class Listing {
+   public:
     timespec mtime{};
-    std::unordered_map<std::string, std::string> names;  // of case-variants, the first listed
     std::vector<std::string> temps;  // the names with our temporary file's mark, as listed
     bool heldOnly = false;  // kept for a hold alone: read too soon after a change, or changed
+
+    void reserve(std::size_t n) { grow(n); }
+    // Of case-variants, the first listed is the one found.
+    void add(std::string_view name) {
+        if (isTempName(name)) temps.emplace_back(name);
+        if (2 * (names_.size() + 1) > slots_.size()) grow(names_.size() + 1);
+        std::size_t at = slotOf(name);
+        if (slots_[at] != 0) return;
+        names_.emplace_back(name);
+        slots_[at] = static_cast<std::uint32_t>(names_.size());
+    }
+    // The name listed that is name in any case; null when none is.
+    const std::string* find(std::string_view name) const {
+        if (slots_.empty()) return nullptr;
+        std::uint32_t slot = slots_[slotOf(name)];
+        return slot == 0 ? nullptr : &names_[slot - 1];
+    }
+
+   private:
+    std::vector<std::string> names_;
+    std::vector<std::uint32_t> slots_;  // 1 + the index of a name in names_, 0 for none
+
+    static std::uint64_t hashOf(std::string_view name) {
+        std::uint64_t h = 14695981039346656037ULL;
+        for (char c : name) h = (h ^ static_cast<unsigned char>(lowcase(c))) * 1099511628211ULL;
+        return h;
+    }
+    static bool alike(std::string_view a, std::string_view b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](char x, char y) { return lowcase(x) == lowcase(y); });
+    }
+    // The slot of name in any case, or the empty one where it would go.
+    std::size_t slotOf(std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = hashOf(name) & mask;
+        while (slots_[at] != 0 && !alike(names_[slots_[at] - 1], name)) at = (at + 1) & mask;
+        return at;
+    }
+    void grow(std::size_t n) {
+        std::size_t size = 16;
+        while (size < 2 * n) size *= 2;
+        if (size <= slots_.size()) return;
+        slots_.assign(size, 0);
+        names_.reserve(n);
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            std::size_t at = hashOf(names_[i]) & (size - 1);
+            while (slots_[at] != 0) at = (at + 1) & (size - 1);
+            slots_[at] = static_cast<std::uint32_t>(i + 1);
+        }
+    }
 };
 
 std::map<std::pair<dev_t, ino_t>, std::shared_ptr<Listing>> listings;
@@ -84,15 +135,10 @@ bool settled(const timespec& mtime) {
     return age >= granule;
 }
 
-void note(Listing& listing, std::string_view name) {
-    listing.names.emplace(lowcased(name), name);
-    if (isTempName(name)) listing.temps.emplace_back(name);
-}
-
 bool readListing(const char* dir, Listing& listing) {
     DIR* d = ::opendir(dir);
     if (!d) return false;
-    while (dirent* e = ::readdir(d)) note(listing, e->d_name);
+    while (dirent* e = ::readdir(d)) listing.add(e->d_name);
     ::closedir(d);
     return true;
 }
@@ -129,8 +175,8 @@ std::shared_ptr<const Listing> listingOf(const std::string& dir) {
 std::string findInDirectory(const std::string& dir, std::string_view name) {
     std::shared_ptr<const Listing> listing = listingOf(dir);
     if (!listing) return {};
-    auto found = listing->names.find(lowcased(name));
-    return found == listing->names.end() ? std::string() : found->second;
+    const std::string* found = listing->find(name);
+    return found ? *found : std::string();
 }
 
 // '*' matches any run of characters, '?' any one; letters match in either case.
@@ -703,8 +749,8 @@ struct FolderScan::Read {
     std::shared_ptr<Listing> makeListing() {
         auto made = std::make_shared<Listing>();
         made->mtime = mtime;
-        made->names.reserve(names.size());
-        for (const std::string& name : names) note(*made, name);
+        made->reserve(names.size());
+        for (const std::string& name : names) made->add(name);
         names = {};
         listing = made;
         return made;
@@ -740,7 +786,7 @@ bool FolderScan::mayHold(std::string_view dosName) const {
     std::size_t slash = dosName.find_last_of("\\/");
     std::string_view name = dosName.substr(slash == std::string_view::npos ? 0 : slash + 1);
     if (slash == std::string_view::npos && driveOf(name) != 0) name.remove_prefix(2);
-    return read_->listing->names.count(lowcased(name)) != 0;
+    return read_->listing->find(name) != nullptr;
 }
 
 void FolderScan::removeStaleTemps(const std::function<bool(std::string_view name)>& ours) const {
@@ -790,7 +836,7 @@ void madeFile(const std::string& hostPath) {
     if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return forgetListings();
     auto kept = listings.find(std::make_pair(st.st_dev, st.st_ino));
     if (kept == listings.end()) return;
-    note(*kept->second, baseOf(hostPath));
+    kept->second->add(baseOf(hostPath));
     kept->second->heldOnly = true;
 }
 
