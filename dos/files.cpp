@@ -11,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -60,6 +61,7 @@ class Listing {
     timespec mtime{};
     std::vector<std::string> temps;  // the names with our temporary file's mark, as listed
     bool heldOnly = false;  // kept for a hold alone: read too soon after a change, or changed
+    std::chrono::steady_clock::time_point readAt = std::chrono::steady_clock::now();
 
     void reserve(std::size_t n) { grow(n); }
     // Of case-variants, the first listed is the one found.
@@ -116,6 +118,9 @@ class Listing {
 std::map<std::pair<dev_t, ino_t>, std::shared_ptr<Listing>> listings;
 constexpr std::size_t listingsKept = 64;
 bool held = false;  // see holdListings
+// A held listing serves a stretch of the start, never what a wait made longer (a button held
+// down on the way, a slow disk): older, it is read again.
+constexpr auto heldFor = std::chrono::seconds(1);
 
 // Our own creates, renames and deletes do not wait for the time stamp.
 void forgetListings() {
@@ -152,6 +157,16 @@ void keepListing(const struct stat& st, const std::shared_ptr<Listing>& listing)
     listings[std::make_pair(st.st_dev, st.st_ino)] = listing;
 }
 
+// Whether a kept listing still holds the names of the directory of status st: one read once
+// the directory's last change had settled, as long as that stays its last; while the listings
+// are held, one read (or taken in) for the hold, for a second.
+bool current(const Listing& listing, const struct stat& st) {
+    if (!listing.heldOnly && listing.mtime.tv_sec == st.st_mtim.tv_sec &&
+        listing.mtime.tv_nsec == st.st_mtim.tv_nsec)
+        return true;
+    return held && std::chrono::steady_clock::now() - listing.readAt < heldFor;
+}
+
 // The names of directory dir (host path, "" for the current one), read when no kept listing
 // of its present state is at hand; none when it cannot be read.
 std::shared_ptr<const Listing> listingOf(const std::string& dir) {
@@ -160,9 +175,7 @@ std::shared_ptr<const Listing> listingOf(const std::string& dir) {
     if (::stat(path, &st) != 0) return nullptr;
     // The time stamp is taken before the names, so a change in between shows at the next look.
     auto kept = listings.find(std::make_pair(st.st_dev, st.st_ino));
-    if (kept != listings.end() && (held || (kept->second->mtime.tv_sec == st.st_mtim.tv_sec &&
-                                            kept->second->mtime.tv_nsec == st.st_mtim.tv_nsec)))
-        return kept->second;
+    if (kept != listings.end() && current(*kept->second, st)) return kept->second;
     if (kept != listings.end()) listings.erase(kept);
     auto fresh = std::make_shared<Listing>();
     fresh->mtime = st.st_mtim;

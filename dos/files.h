@@ -142,8 +142,8 @@ class FolderScan {
 // first read of it, however recent its last change, and the program's own changes reach that
 // listing (a file it makes is added to it, a rename or a delete has it read again). What
 // another process changes meanwhile is taken as changed after the stretch, as it could have
-// been: the stretch is short, and never waits for the user. Release drops every listing that
-// was kept for the hold alone.
+// been: the stretch is short and never waits for the user, and a listing held for over a
+// second is read again all the same. Release drops every listing kept for the hold alone.
 void holdListings();
 void releaseListings();
 // The program's own changes to a folder made other than through the functions here: a file

@@ -21,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dos/lock.h"
@@ -203,9 +204,14 @@ TEST_F(DosFiles, HeldListingsReadAFolderOnceAndTakeInTheProgramsOwnChanges) {
     EXPECT_TRUE(dos::exists("later.txt"));
     writeFile("LAST.TXT", "theirs");
     EXPECT_FALSE(dos::exists("last.txt"));
+    // A listing held for over a second is read again: a wait on the way is no stretch of it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_TRUE(dos::exists("last.txt"));
+    writeFile("FINAL.TXT", "theirs");
+    EXPECT_FALSE(dos::exists("final.txt"));
     // Released, the folder that changed a moment ago is read again for each lookup.
     dos::releaseListings();
-    EXPECT_TRUE(dos::exists("last.txt"));
+    EXPECT_TRUE(dos::exists("final.txt"));
     EXPECT_EQ(dos::hostPath("zux-dos.cfg"), "Zux-Dos.Cfg");
 }
 
