@@ -63,7 +63,10 @@ class Listing {
     bool heldOnly = false;  // kept for a hold alone: read too soon after a change, or changed
     std::chrono::steady_clock::time_point readAt = std::chrono::steady_clock::now();
 
-    void reserve(std::size_t n) { grow(n); }
+    void reserve(std::size_t n) {
+        names_.reserve(n);
+        grow(n);
+    }
     // Of case-variants, the first listed is the one found.
     void add(std::string_view name) {
         if (isTempName(name)) temps.emplace_back(name);
@@ -106,7 +109,6 @@ class Listing {
         while (size < 2 * n) size *= 2;
         if (size <= slots_.size()) return;
         slots_.assign(size, 0);
-        names_.reserve(n);
         for (std::size_t i = 0; i < names_.size(); ++i) {
             std::size_t at = hashOf(names_[i]) & (size - 1);
             while (slots_[at] != 0) at = (at + 1) & (size - 1);
