@@ -35,7 +35,9 @@ check() {
     ) >"$dir/zuxl.cfg"
     printf 'the user options\r\n' >"$dir/Zux-Dos.Cfg"
 
-    session "$dir" "strace -y -e trace=getdents64 -o '$work/$case.trace' \"$ZUXL\""
+    # The leak check of a sanitizer build cannot run under a tracer; the rest of it can.
+    session "$dir" "ASAN_OPTIONS='${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0' \
+        strace -y -e trace=getdents64 -o '$work/$case.trace' \"$ZUXL\""
     past_title
     wait_for "G039"
     cp "$work/$case.trace" "$work/$case.shown"
