@@ -3,7 +3,7 @@
 # its sweeps look up there, and the scan reads the cartridge folder once more: zuxl runs under
 # strace in a real terminal over 300 cartridges in a folder changed a moment ago (the lookups
 # of names that are not there cannot keep a listing of it), with the user's option file spelled
-# in another case. Each whole read of a folder ends in a getdents64 that returns 0; they are
+# in another case, which the defaults still come from. Each whole read of a folder ends in a getdents64 that returns 0; they are
 # counted up to the main screen, with the cartridges beside the launcher and in CARTS\ (where
 # the main screen's first lookups read the launcher's folder again, after the scan).
 set -euo pipefail
@@ -33,16 +33,18 @@ check() {
         done
         printf '**\r\n'
     ) >"$dir/zuxl.cfg"
-    printf 'the user options\r\n' >"$dir/Zux-Dos.Cfg"
+    printf -- '-vp 500\r\n' >"$dir/Zux-Dos.Cfg"
 
     # The leak check of a sanitizer build cannot run under a tracer; the rest of it can.
     session "$dir" "ASAN_OPTIONS='${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0' \
         strace -y -e trace=getdents64 -o '$work/$case.trace' \"$ZUXL\""
     past_title
     wait_for "G039"
+    # The emulator's defaults come from the user's option file, found in its case.
+    wait_for "[V]per  500"
     cp "$work/$case.trace" "$work/$case.shown"
     leave
-    [ "$(cat "$dir/Zux-Dos.Cfg")" = "$(printf 'the user options\r')" ] ||
+    [ "$(cat "$dir/Zux-Dos.Cfg")" = "$(printf -- '-vp 500\r')" ] ||
         fail "the user's option file changed"
 
     local here cartsAt
