@@ -11,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -20,7 +21,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -35,17 +35,94 @@ bool lexists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// A directory's names by their lower-case form, read once for all the case-insensitive
-// lookups in it (a scan of thousands of games looks up a description file for each), and
-// read again when the directory's modification time has moved: a name added, removed or
-// renamed by any process moves it.
-struct Listing {
+// The mark in the name of our temporary files, which no user would give a file: only a file
+// that carries it can be ours to sweep up.
+constexpr std::string_view tempMark = ".zuxl-temp-";
+
+// A temporary file of an atomic replacement: "." and the name of the file replaced, the mark
+// and six letters or digits.
+bool isTempName(std::string_view name) {
+    constexpr std::size_t tail = 6;
+    if (name.size() < 1 + 1 + tempMark.size() + tail || name[0] != '.') return false;
+    if (name.substr(name.size() - tail - tempMark.size(), tempMark.size()) != tempMark)
+        return false;
+    for (char c : name.substr(name.size() - tail))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// A directory's names, read once for all the case-insensitive lookups in it (a scan of
+// thousands of games looks up a description file for each), and read again when the
+// directory's modification time has moved: a name added, removed or renamed by any process
+// moves it. A name is found by its lower-case form in a table of its own: thousands of names
+// are taken in at every start, and the lookups are few but for a scan's.
+class Listing {
+   public:
     timespec mtime{};
-    std::unordered_map<std::string, std::string> names;  // of case-variants, the first listed
+    std::vector<std::string> temps;  // the names with our temporary file's mark, as listed
+    bool heldOnly = false;  // kept for a hold alone: read too soon after a change, or changed
+    std::chrono::steady_clock::time_point readAt = std::chrono::steady_clock::now();
+
+    void reserve(std::size_t n) {
+        names_.reserve(n);
+        grow(n);
+    }
+    // Of case-variants, the first listed is the one found.
+    void add(std::string_view name) {
+        if (isTempName(name)) temps.emplace_back(name);
+        if (2 * (names_.size() + 1) > slots_.size()) grow(names_.size() + 1);
+        std::size_t at = slotOf(name);
+        if (slots_[at] != 0) return;
+        names_.emplace_back(name);
+        slots_[at] = static_cast<std::uint32_t>(names_.size());
+    }
+    // The name listed that is name in any case; null when none is.
+    const std::string* find(std::string_view name) const {
+        if (slots_.empty()) return nullptr;
+        std::uint32_t slot = slots_[slotOf(name)];
+        return slot == 0 ? nullptr : &names_[slot - 1];
+    }
+
+   private:
+    std::vector<std::string> names_;
+    std::vector<std::uint32_t> slots_;  // 1 + the index of a name in names_, 0 for none
+
+    static std::uint64_t hashOf(std::string_view name) {
+        std::uint64_t h = 14695981039346656037ULL;
+        for (char c : name) h = (h ^ static_cast<unsigned char>(lowcase(c))) * 1099511628211ULL;
+        return h;
+    }
+    static bool alike(std::string_view a, std::string_view b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](char x, char y) { return lowcase(x) == lowcase(y); });
+    }
+    // The slot of name in any case, or the empty one where it would go.
+    std::size_t slotOf(std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = hashOf(name) & mask;
+        while (slots_[at] != 0 && !alike(names_[slots_[at] - 1], name)) at = (at + 1) & mask;
+        return at;
+    }
+    void grow(std::size_t n) {
+        std::size_t size = 16;
+        while (size < 2 * n) size *= 2;
+        if (size <= slots_.size()) return;
+        slots_.assign(size, 0);
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            std::size_t at = hashOf(names_[i]) & (size - 1);
+            while (slots_[at] != 0) at = (at + 1) & (size - 1);
+            slots_[at] = static_cast<std::uint32_t>(i + 1);
+        }
+    }
 };
 
-std::map<std::pair<dev_t, ino_t>, std::shared_ptr<const Listing>> listings;
+std::map<std::pair<dev_t, ino_t>, std::shared_ptr<Listing>> listings;
 constexpr std::size_t listingsKept = 64;
+bool held = false;  // see holdListings
+// A held listing serves a stretch of the start, never what a wait made longer (a button held
+// down on the way, a slow disk): older, it is read again.
+constexpr auto heldFor = std::chrono::seconds(1);
 
 // Our own creates, renames and deletes do not wait for the time stamp.
 void forgetListings() {
@@ -65,48 +142,56 @@ bool settled(const timespec& mtime) {
     return age >= granule;
 }
 
-void note(Listing& listing, std::string_view name) {
-    listing.names.emplace(lowcased(name), name);
-}
-
 bool readListing(const char* dir, Listing& listing) {
     DIR* d = ::opendir(dir);
     if (!d) return false;
-    while (dirent* e = ::readdir(d)) note(listing, e->d_name);
+    while (dirent* e = ::readdir(d)) listing.add(e->d_name);
     ::closedir(d);
     return true;
 }
 
 // Keeps the listing of the directory whose status st was taken before its names were read,
-// once its time stamp has settled.
-std::shared_ptr<const Listing> keepListing(const struct stat& st, Listing&& listing) {
-    auto kept = std::make_shared<const Listing>(std::move(listing));
-    if (!settled(st.st_mtim)) return kept;
+// once its time stamp has settled, or while the listings are held.
+void keepListing(const struct stat& st, const std::shared_ptr<Listing>& listing) {
+    listing->heldOnly = !settled(st.st_mtim);
+    if (listing->heldOnly && !held) return;
     if (listings.size() >= listingsKept) forgetListings();
-    listings[std::make_pair(st.st_dev, st.st_ino)] = kept;
-    return kept;
+    listings[std::make_pair(st.st_dev, st.st_ino)] = listing;
+}
+
+// Whether a kept listing still holds the names of the directory of status st: one read once
+// the directory's last change had settled, as long as that stays its last; while the listings
+// are held, one read (or taken in) for the hold, for a second.
+bool current(const Listing& listing, const struct stat& st) {
+    if (!listing.heldOnly && listing.mtime.tv_sec == st.st_mtim.tv_sec &&
+        listing.mtime.tv_nsec == st.st_mtim.tv_nsec)
+        return true;
+    return held && std::chrono::steady_clock::now() - listing.readAt < heldFor;
+}
+
+// The names of directory dir (host path, "" for the current one), read when no kept listing
+// of its present state is at hand; none when it cannot be read.
+std::shared_ptr<const Listing> listingOf(const std::string& dir) {
+    const char* path = dir.empty() ? "." : dir.c_str();
+    struct stat st;
+    if (::stat(path, &st) != 0) return nullptr;
+    // The time stamp is taken before the names, so a change in between shows at the next look.
+    auto kept = listings.find(std::make_pair(st.st_dev, st.st_ino));
+    if (kept != listings.end() && current(*kept->second, st)) return kept->second;
+    if (kept != listings.end()) listings.erase(kept);
+    auto fresh = std::make_shared<Listing>();
+    fresh->mtime = st.st_mtim;
+    if (!readListing(path, *fresh)) return nullptr;
+    keepListing(st, fresh);
+    return fresh;
 }
 
 // Finds name in directory dir (host path, "" for the current one) without regard to case.
 std::string findInDirectory(const std::string& dir, std::string_view name) {
-    const char* path = dir.empty() ? "." : dir.c_str();
-    struct stat st;
-    if (::stat(path, &st) != 0) return {};
-    // The time stamp is taken before the names, so a change in between shows at the next look.
-    auto kept = listings.find(std::make_pair(st.st_dev, st.st_ino));
-    std::shared_ptr<const Listing> listing;
-    if (kept != listings.end() && kept->second->mtime.tv_sec == st.st_mtim.tv_sec &&
-        kept->second->mtime.tv_nsec == st.st_mtim.tv_nsec) {
-        listing = kept->second;
-    } else {
-        if (kept != listings.end()) listings.erase(kept);
-        Listing fresh;
-        fresh.mtime = st.st_mtim;
-        if (!readListing(path, fresh)) return {};
-        listing = keepListing(st, std::move(fresh));
-    }
-    auto found = listing->names.find(lowcased(name));
-    return found == listing->names.end() ? std::string() : found->second;
+    std::shared_ptr<const Listing> listing = listingOf(dir);
+    if (!listing) return {};
+    const std::string* found = listing->find(name);
+    return found ? *found : std::string();
 }
 
 // '*' matches any run of characters, '?' any one; letters match in either case.
@@ -570,22 +655,6 @@ long unreached(const std::string& dir, const std::vector<std::string>& found,
 
 namespace {
 
-// The mark in the name of our temporary files, which no user would give a file: only a file
-// that carries it can be ours to sweep up.
-constexpr std::string_view tempMark = ".zuxl-temp-";
-
-// A temporary file of an atomic replacement: "." and the name of the file replaced, the mark
-// and six letters or digits.
-bool isTempName(std::string_view name) {
-    constexpr std::size_t tail = 6;
-    if (name.size() < 1 + 1 + tempMark.size() + tail || name[0] != '.') return false;
-    if (name.substr(name.size() - tail - tempMark.size(), tempMark.size()) != tempMark)
-        return false;
-    for (char c : name.substr(name.size() - tail))
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 // That temporary file of an atomic replacement of base.
 bool isTempOf(std::string_view name, std::string_view base) {
     return isTempName(name) && name.size() == 1 + base.size() + tempMark.size() + 6 &&
@@ -698,13 +767,14 @@ struct FolderScan::Read {
     std::shared_ptr<const Listing> listing;
     std::vector<std::string> temps;
 
-    std::shared_ptr<const Listing> makeListing() {
-        Listing made;
-        made.mtime = mtime;
-        made.names.reserve(names.size());
-        for (const std::string& name : names) note(made, name);
+    std::shared_ptr<Listing> makeListing() {
+        auto made = std::make_shared<Listing>();
+        made->mtime = mtime;
+        made->reserve(names.size());
+        for (const std::string& name : names) made->add(name);
         names = {};
-        return std::make_shared<const Listing>(std::move(made));
+        listing = made;
+        return made;
     }
 };
 
@@ -726,22 +796,18 @@ FolderScan::FolderScan(std::string_view pattern, std::string_view aside)
     read_->mtime = st.st_mtim;
     // The lookups in the folder that follow take its names from this read for as long as it
     // stays as it is, where they may keep them at all: a start-up reads the folder once.
-    if (settled(st.st_mtim)) {
-        read_->listing = read_->makeListing();
-        if (listings.size() >= listingsKept) forgetListings();
-        listings[std::make_pair(st.st_dev, st.st_ino)] = read_->listing;
-    }
+    if (held || settled(st.st_mtim)) keepListing(st, read_->makeListing());
 }
 
 FolderScan::~FolderScan() = default;
 
 bool FolderScan::mayHold(std::string_view dosName) const {
     if (!read_->read) return true;
-    if (!read_->listing) read_->listing = read_->makeListing();
+    if (!read_->listing) read_->makeListing();
     std::size_t slash = dosName.find_last_of("\\/");
     std::string_view name = dosName.substr(slash == std::string_view::npos ? 0 : slash + 1);
     if (slash == std::string_view::npos && driveOf(name) != 0) name.remove_prefix(2);
-    return read_->listing->names.count(lowcased(name)) != 0;
+    return read_->listing->find(name) != nullptr;
 }
 
 void FolderScan::removeStaleTemps(const std::function<bool(std::string_view name)>& ours) const {
@@ -762,15 +828,40 @@ void removeStaleTemps(std::string_view dosName) {
     std::string target, refused;
     if (!resolveForWrite(hostPath(dosName), target, refused)) return;
     const std::string dir = folderOf(target), base = baseOf(target);
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return;
+    std::shared_ptr<const Listing> listing = listingOf(dir);
+    if (!listing) return;
     std::vector<std::string> stale;
-    while (dirent* e = ::readdir(d))
-        if (isTempOf(e->d_name, base)) stale.emplace_back(dir + e->d_name);
-    ::closedir(d);
+    for (const std::string& temp : listing->temps)
+        if (isTempOf(temp, base)) stale.push_back(dir + temp);
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    for (const std::string& path : stale) removeIfDead(path, now);
+    bool removed = false;
+    for (const std::string& path : stale) removed = removeIfDead(path, now) || removed;
+    if (removed) forgetListings();
+}
+
+void holdListings() {
+    forgetListings();
+    held = true;
+}
+
+void releaseListings() {
+    held = false;
+    std::erase_if(listings, [](const auto& kept) { return kept.second->heldOnly; });
+}
+
+void madeFile(const std::string& hostPath) {
+    if (!held) return;
+    struct stat st;
+    const std::string dir = folderOf(hostPath);
+    if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return forgetListings();
+    auto kept = listings.find(std::make_pair(st.st_dev, st.st_ino));
+    if (kept == listings.end()) return;
+    kept->second->add(baseOf(hostPath));
+    kept->second->heldOnly = true;
+}
+
+void changedFolders() {
     forgetListings();
 }
 

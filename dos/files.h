@@ -139,6 +139,20 @@ class FolderScan {
     SearchCounts counts_;
     std::unique_ptr<Read> read_;
 };
+// A stretch of a program's start reads each folder once: while the listings are held, the
+// case-insensitive lookups and the sweeps of temporary files take a folder's names from the
+// first read of it, however recent its last change, and the program's own changes reach that
+// listing (a file it makes is added to it, a rename or a delete has it read again). What
+// another process changes meanwhile is taken as changed after the stretch, as it could have
+// been: the stretch is short and never waits for the user, and a listing held for over a
+// second is read again all the same. Release drops every listing kept for the hold alone.
+void holdListings();
+void releaseListings();
+// The program's own changes to a folder made other than through the functions here: a file
+// made at a host path (a lock file), which a held listing takes in; any other change, which
+// has the listings read again.
+void madeFile(const std::string& hostPath);
+void changedFolders();
 // True when name is in DOS 8.3 form and holds no character DOS forbids in a name (control
 // bytes, a blank, \ / : * ? " < > | + , ; = [ ]).
 bool isDosName(std::string_view name);

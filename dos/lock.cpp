@@ -92,8 +92,10 @@ bool renameToExact(std::string_view from, std::string_view hostName) {
         errno = EEXIST;
         return false;
     }
-    // The folder listings that hostPath keeps see the change by the folder's time stamp.
-    return ::rename(hostPath(from).c_str(), to.c_str()) == 0;
+    const bool renamed = ::rename(hostPath(from).c_str(), to.c_str()) == 0;
+    // A listing held for the start's lookups would not see it by the folder's time stamp.
+    changedFolders();
+    return renamed;
 }
 
 std::string readRecord(std::string_view dosName) {
@@ -128,6 +130,7 @@ RunLock::Take lockFile(const std::string& path, int flags, int& fd) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         fd = ::open(path.c_str(), flags, 0644);
         if (fd < 0) return RunLock::Take::failed;
+        if (flags & O_CREAT) madeFile(path);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int why = errno;
             ::close(fd);

@@ -9,6 +9,7 @@
 #include "cart/notes.h"
 #include "dos/console.h"
 #include "dos/cp437.h"
+#include "dos/files.h"
 #include "dos/lock.h"
 #include "launcher/about.h"
 #include "launcher/catalogue.h"
@@ -91,6 +92,8 @@ void savediz() {
 int zuxlMain(int argc, char** argv) {
     if (answerOption(argc, argv)) return 0;
     dos::consoleOpen();
+    // The start reads each folder once, whatever its locks and sweeps look up there.
+    dos::holdListings();
     // Taken before anything can be written: a second launcher in the folder writes nothing.
     dos::RunLock folderLock;
     takefolder(folderLock);
@@ -103,8 +106,11 @@ int zuxlMain(int argc, char** argv) {
     buildExePass(argc, argv);
     // Shown once the main screen is up: a run still under way keeps its files.
     const dos::Result recovered = recoverOptionFile();
+    dos::releaseListings();
     // The key that leaves the title is taken; keys typed after it wait for the main screen.
     waitinput(false, true);
+    // From the scan's read of the cartridge folder to the main screen's first lookups in it.
+    dos::holdListings();
     int16_t numofgames = getgames(showreading);
     // A press that left the title, or came during the scan, is no click on the main screen: the
     // poll takes a click, the release wait a button still held.
@@ -121,6 +127,7 @@ int zuxlMain(int argc, char** argv) {
         // The pointer shows while the main screen is up.
         PointerShown shown;
         int16_t curpos = updateMenu(0, numofgames, 0, 1);
+        dos::releaseListings();
         checkcfgwritable();
         if (!recovered) failurebox(recovered);
         mainloop(numofgames, curpos);

@@ -14,14 +14,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "dos/lock.h"
 #include "tempfolder.h"
 
 namespace fs = std::filesystem;
@@ -163,6 +166,53 @@ TEST_F(DosFiles, OneReadOfAFolderSearchesCountsAndTellsWhatItHolds) {
     const dos::FolderScan none("NONE\\*.gb", "*.gbc");
     EXPECT_TRUE(none.found().empty());
     EXPECT_TRUE(none.mayHold("NONE\\A.DIZ"));
+}
+
+// A folder changed a moment ago is read again for every lookup that misses its exact name:
+// another process's change could hide behind the same time stamp. While the listings are held
+// (the start), the first read serves every lookup; the program's own changes reach it, and a
+// stale temporary file is swept from it too.
+TEST_F(DosFiles, HeldListingsReadAFolderOnceAndTakeInTheProgramsOwnChanges) {
+    writeFile("Zux-Dos.Cfg", "the user's options");
+    writeFile(".zuxl.cfg.zuxl-temp-Ab12Cd", "half");
+    fs::last_write_time(".zuxl.cfg.zuxl-temp-Ab12Cd",
+                        fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    writeFile("zuxl.cfg", "cfg");
+
+    // Not held: a change by another process right after a lookup shows at the next one.
+    EXPECT_FALSE(dos::exists("other.txt"));
+    writeFile("OTHER.TXT", "theirs");
+    EXPECT_TRUE(dos::exists("other.txt"));
+
+    dos::holdListings();
+    EXPECT_EQ(dos::hostPath("zux-dos.cfg"), "Zux-Dos.Cfg");
+    // Taken as changed after the start: the folder is not read again for it.
+    writeFile("LATER.TXT", "theirs");
+    EXPECT_FALSE(dos::exists("later.txt"));
+    // The program's own lock file is found in any case as soon as it is made.
+    {
+        dos::RunLock lock;
+        ASSERT_EQ(lock.take("zuxl.lck"), dos::RunLock::Take::taken);
+        EXPECT_EQ(dos::hostPath("ZUXL.LCK"), "zuxl.lck");
+        EXPECT_FALSE(dos::exists("later.txt"));
+        dos::removeStaleTemps("ZUXL.CFG");
+        EXPECT_FALSE(fs::exists(".zuxl.cfg.zuxl-temp-Ab12Cd"));
+        // A delete of its own has the folder read again.
+        lock.release(true);
+    }
+    EXPECT_FALSE(dos::exists("zuxl.lck"));
+    EXPECT_TRUE(dos::exists("later.txt"));
+    writeFile("LAST.TXT", "theirs");
+    EXPECT_FALSE(dos::exists("last.txt"));
+    // A listing held for over a second is read again: a wait on the way is no stretch of it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_TRUE(dos::exists("last.txt"));
+    writeFile("FINAL.TXT", "theirs");
+    EXPECT_FALSE(dos::exists("final.txt"));
+    // Released, the folder that changed a moment ago is read again for each lookup.
+    dos::releaseListings();
+    EXPECT_TRUE(dos::exists("final.txt"));
+    EXPECT_EQ(dos::hostPath("zux-dos.cfg"), "Zux-Dos.Cfg");
 }
 
 TEST_F(DosFiles, AFailedReplacementKeepsTheOldFile) {
