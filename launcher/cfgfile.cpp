@@ -39,34 +39,48 @@ SavePlan saveplan;
 // How zuxl.cfg stood when getcfg read it (or made it).
 dos::FileStamp cfgread;
 
-// What savediz writes: the head, the listed games' sections in list order, the kept sections
-// in the order the file had them (each comes back into use with its cartridge), the end line.
-std::string cfgtext() {
-    std::string text = cart::headtext(exeName, gamePath);
-    for (const gbfile* game = first->next; game != nullptr; game = game->next)
-        text += cart::sectiontext(*game);
-    return cart::cfgbytes(text, saveplan.keptSections);
-}
-
-// A hash of the bytes savediz would write, eight bytes at a step (FNV-1a over words, each mixed
-// on): the start-up hashes what thousands of games would write, the exit what they now do.
-std::uint64_t cfghash(std::string_view bytes) {
-    std::uint64_t value = 14695981039346656037ULL;
-    auto mix = [&value](std::uint64_t word) {
-        value = (value ^ word) * 1099511628211ULL;
-        value ^= value >> 29;
-    };
-    mix(bytes.size());
-    std::size_t at = 0;
-    for (; at + 8 <= bytes.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + at, 8);
-        mix(word);
+// A hash of a text made of parts, eight bytes at a step (FNV-1a over words, each mixed on), the
+// parts' lengths too, so that no bytes pass from one part to the next unseen: the start-up
+// hashes what thousands of games would write, the exit what they now do.
+class CfgHash {
+   public:
+    void add(std::string_view part) {
+        mix(part.size());
+        std::size_t at = 0;
+        for (; at + 8 <= part.size(); at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, part.data() + at, 8);
+            mix(word);
+        }
+        std::uint64_t last = 0;
+        if (at < part.size()) std::memcpy(&last, part.data() + at, part.size() - at);
+        mix(last);
     }
-    std::uint64_t last = 0;
-    if (at < bytes.size()) std::memcpy(&last, bytes.data() + at, bytes.size() - at);
-    mix(last);
-    return value;
+    std::uint64_t value() const { return value_; }
+
+   private:
+    void mix(std::uint64_t word) {
+        value_ = (value_ ^ word) * 1099511628211ULL;
+        value_ ^= value_ >> 29;
+    }
+    std::uint64_t value_ = 14695981039346656037ULL;
+};
+
+// What savediz writes, made a part at a time (the head, the listed games' sections in list
+// order, the kept sections in the order the file had them, each of which comes back into use
+// with its cartridge): each game's section is made once, for the hash and, when text is given,
+// for the text (with line feeds, as cfgbytes takes it).
+std::uint64_t cfgparts(std::string* text) {
+    CfgHash hash;
+    auto part = [&](const std::string& bytes) {
+        hash.add(bytes);
+        if (text != nullptr) *text += bytes;
+    };
+    part(cart::headtext(exeName, gamePath));
+    for (const gbfile* game = first->next; game != nullptr; game = game->next)
+        part(cart::sectiontext(*game));
+    hash.add(saveplan.keptSections);
+    return hash.value();
 }
 
 // The description files imported since the scan began, by their host names, with how each
@@ -130,7 +144,7 @@ void beginscan() {
 }
 
 void endscan() {
-    saveplan.written = cfghash(cfgtext());
+    saveplan.written = cfgparts(nullptr);
     saveplan.scanned = true;
 }
 
@@ -196,9 +210,11 @@ CfgSave rewritecfg() {
                                    "could be read, so nothing typed in this session is saved."});
         return saved;
     }
-    // Each game's section is made once: the bytes, their hash and the write all take them.
-    const std::string bytes = cfgtext();
-    const bool unchanged = saveplan.scanned && cfghash(bytes) == saveplan.written;
+    std::string text;
+    const std::uint64_t hash = cfgparts(&text);
+    const bool unchanged = saveplan.scanned && hash == saveplan.written;
+    const std::string bytes = cart::cfgbytes(text, saveplan.keptSections);
+    text = std::string();
     const bool changed = cart::changedsince(cfgread);
     if (changed && dos::exists(cart::cfgName)) {
         // What the user (or another program) wrote meanwhile is never overwritten; a session
