@@ -18,8 +18,29 @@
 
 namespace {
 
+// The option file's names: the file, its backup during a run, the run's lock.
+Text<120> optionName() {
+    return newname(exeName, "cfg");
+}
+Text<120> optionBackup() {
+    return newname(exeName, "gfc");
+}
 Text<120> lockName() {
     return newname(exeName, "lck");
+}
+
+// The option file's name with its last part spelt as the user's file has it, or as it stands
+// when the user has none.
+Text<120> userSpelling(const Text<120>& cfgName) {
+    const std::string host = dos::hostPath(cfgName);
+    const std::string_view found = std::string_view(host).substr(host.find_last_of('/') + 1);
+    const std::string_view name = cfgName.view();
+    const std::size_t cut = name.find_last_of("\\/:");
+    const std::size_t start = cut == std::string_view::npos ? 0 : cut + 1;
+    if (!dos::sameLetters(name.substr(start), found)) return cfgName;
+    Text<120> spelt(name.substr(0, start));
+    spelt += found;
+    return spelt;
 }
 
 dos::Result refuseRun(std::string_view why, std::string_view name) {
@@ -98,35 +119,22 @@ CheatsBegin refusedCheats(std::string why) {
 
 dos::Result recoverOptionFile() {
     dos::Result cheats = recoverCheatsFiles();
-    Text<120> optionFile = newname(exeName, "cfg");
-    Text<120> backup = newname(exeName, "gfc");
-    dos::removeStaleTemps(optionFile);
+    SetAside run = optionfileguard();
+    dos::removeStaleTemps(run.name());
     dos::removeDeadRunFolders();
-    SetAside run = optionfileguard(optionFile, backup);
     if (!run.recover()) return stillRunning(exeName, "its option file");
     return cheats;
 }
 
 Text<120> userOptionFile() {
-    const SetAside run = optionfileguard(newname(exeName, "cfg"), newname(exeName, "gfc"));
+    const SetAside run = optionfileguard();
     return Text<120>(std::string_view(run.userFile()));
 }
 
-Text<120> userSpelling(const Text<120>& cfgName) {
-    const std::string host = dos::hostPath(cfgName);
-    const std::string_view found = std::string_view(host).substr(host.find_last_of('/') + 1);
-    const std::string_view name = cfgName.view();
-    const std::size_t cut = name.find_last_of("\\/:");
-    const std::size_t start = cut == std::string_view::npos ? 0 : cut + 1;
-    if (!dos::sameLetters(name.substr(start), found)) return cfgName;
-    Text<120> spelt(name.substr(0, start));
-    spelt += found;
-    return spelt;
-}
-
-SetAside optionfileguard(std::string_view cfgName, std::string_view backupName) {
-    return SetAside(SetAside::Policy::refuse, std::string(cfgName), std::string(backupName),
-                    lockName().str());
+SetAside optionfileguard(CfgSpelling spelling) {
+    const Text<120> name =
+        spelling == CfgSpelling::users ? userSpelling(optionName()) : optionName();
+    return SetAside(SetAside::Policy::refuse, name.str(), optionBackup().str(), lockName().str());
 }
 
 dos::Result beginrun(SetAside& run) {

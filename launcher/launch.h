@@ -20,14 +20,17 @@
 // run (of any launcher) has the user's file aside; empty when the user has none, as while a run
 // has its generated file in the option file's place.
 Text<120> userOptionFile();
-// The option file's name with its last part spelt as the user's file has it (zux-dos.cfg as
-// ZUX-DOS.CFG), or as it stands when the user has none.
-Text<120> userSpelling(const Text<120>& cfgName);
-
-// The guard of the user's option file cfgName around one run, set aside as backupName under a
-// lock held from beginrun to endrun, and by the emulator started meanwhile for as long as it
-// lives. The run's file is noted with noteWritten once written.
-SetAside optionfileguard(std::string_view cfgName, std::string_view backupName);
+// The spelling of the option file's name that a run writes its file under.
+enum class CfgSpelling {
+    asNamed,  // the name as the launcher makes it (exeName's .cfg): a native program reads it
+    users,    // as the user's file spells it (zux-dos.cfg as ZUX-DOS.CFG), as it stands when the
+              // user has none: DOS finds its option file under any spelling and writes it back
+              // under the one it found
+};
+// The guard of the user's option file, exeName's .cfg, around one run: it waits as exeName's
+// .gfc under a lock, exeName's .lck, held from beginrun to endrun, and by the emulator started
+// meanwhile for as long as it lives. The run's file is noted with noteWritten once written.
+SetAside optionfileguard(CfgSpelling spelling = CfgSpelling::asNamed);
 // Sets the user's file aside and leaves the option file's name free for the generated file;
 // fails, saying why for the user, when the run must not go on: another launcher's run holds
 // the lock, or the name cannot be freed.

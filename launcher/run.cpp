@@ -88,11 +88,9 @@ void report(const dos::RunResult& result, RunReport& run) {
 void runWithOptionFile(bool dosProgram, RunStatus status, RunReport& run) {
     // DOS finds its option file under any spelling and writes it back under the one it found:
     // the generated file takes the user's. A native program reads the name it has.
-    const Text<120> cfgName =
-        dosProgram ? userSpelling(newname(exeName, "cfg")) : newname(exeName, "cfg");
-    const Text<120> backupName = newname(exeName, "gfc");
+    SetAside guard = optionfileguard(dosProgram ? CfgSpelling::users : CfgSpelling::asNamed);
+    const Text<120> cfgName(guard.name());
 
-    SetAside guard = optionfileguard(cfgName, backupName);
     if (dos::Result begun = beginrun(guard); !begun) {
         run.failures.push_back(begun);
         return;

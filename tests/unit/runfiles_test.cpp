@@ -188,13 +188,13 @@ void waitForRunEnd() {
 enum class Stop { aside, written, noted, replaced };
 
 SetAside optionRun() {
-    return optionfileguard(newname(exeName, "cfg"), newname(exeName, "gfc"));
+    return optionfileguard();
 }
 
 void runUntil(SetAside& run, Stop stop) {
     if (!beginrun(run)) ::_exit(1);
     if (stop == Stop::aside) return;
-    (void)savecfg(newname(exeName, "cfg"), withCodes);
+    (void)savecfg(run.name(), withCodes);
     if (stop == Stop::written) return;  // before its identity is noted
     run.noteWritten();
     if (stop == Stop::noted) return;
