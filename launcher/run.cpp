@@ -88,21 +88,20 @@ void report(const dos::RunResult& result, RunReport& run) {
 void runWithOptionFile(bool dosProgram, RunStatus status, RunReport& run) {
     // DOS finds its option file under any spelling and writes it back under the one it found:
     // the generated file takes the user's. A native program reads the name it has.
-    const Text<120> cfgName =
-        dosProgram ? userSpelling(newname(exeName, "cfg")) : newname(exeName, "cfg");
-    const Text<120> backupName = newname(exeName, "gfc");
+    SetAside guard = optionfileguard(dosProgram ? CfgSpelling::users : CfgSpelling::asNamed);
+    const Text<120> cfgName(guard.name());
 
-    if (dos::Result begun = beginrun(cfgName, backupName); !begun) {
+    if (dos::Result begun = beginrun(guard); !begun) {
         run.failures.push_back(begun);
         return;
     }
     status("Saving config...");
     if (dos::Result saved = savecfg(cfgName, withCodes); !saved) {
-        if (dos::Result back = endrun(cfgName, backupName); !back) run.failures.push_back(back);
+        if (dos::Result back = endrun(guard); !back) run.failures.push_back(back);
         run.failures.push_back(writefailure(cfgName, saved.reason, "The game was not run."));
         return;
     }
-    notegenerated(cfgName, backupName);
+    guard.noteWritten();
 
     status("Running ZUX-DOS!");
     dos::RunResult result;
@@ -112,7 +111,7 @@ void runWithOptionFile(bool dosProgram, RunStatus status, RunReport& run) {
     else
         result = runEmulator(emulatorArgs());
 
-    if (dos::Result back = endrun(cfgName, backupName); !back) run.failures.push_back(back);
+    if (dos::Result back = endrun(guard); !back) run.failures.push_back(back);
     if (!dosProgram)
         report(result, run);
     else if (!dosRun)
@@ -167,7 +166,8 @@ void runMgba(RunStatus status, RunReport& run) {
     }
     const std::string cheatsName =
         mgbaCheatsFile(dos::followLinks(dos::absolutePath(gamefile(current->gameName))));
-    CheatsBegin begun = begincheats(cheatsName);
+    SetAside guard = cheatsguard(cheatsName);
+    CheatsBegin begun = begincheats(guard);
     if (begun.outcome == CheatsBegin::Outcome::refused) {
         run.failures.push_back(begun.why);
         return;
@@ -175,17 +175,17 @@ void runMgba(RunStatus status, RunReport& run) {
     if (begun.outcome == CheatsBegin::Outcome::beside) {
         const dos::Result written = writeCheatsBeside(cheatsName, cheats + begun.userCheats);
         if (written) {
-            notecheats(cheatsName);
+            guard.noteWritten();
             status("Running mGBA!");
             dos::RunResult result = runEmulator(
                 mgbaArgs(mainset, exeArgs, CheatsAt::beside, {}, cartridgePath()), true);
-            if (dos::Result back = endcheats(cheatsName); !back) run.failures.push_back(back);
+            if (dos::Result back = endcheats(guard); !back) run.failures.push_back(back);
             report(result, run);
             return;
         }
         // A folder that took the lock but not the file (a full disk): the user's file goes
         // back, and the codes go elsewhere.
-        if (dos::Result back = endcheats(cheatsName); !back) {
+        if (dos::Result back = endcheats(guard); !back) {
             run.failures.push_back(back);
             run.failures.push_back(
                 writefailure(cheatsName, written.reason, "The game was not run."));

@@ -183,17 +183,20 @@ void waitForRunEnd() {
     FAIL() << "the run's lock is still held";
 }
 
-// Where the child launcher is stopped, as a kill -9 stops it: no destructor runs.
+// Where the child launcher is stopped, as a kill -9 stops it: no destructor runs (the child
+// ends with _exit while the guard is still in scope).
 enum class Stop { aside, written, noted, replaced };
 
-void runUntil(Stop stop) {
-    const Text<120> cfgName = newname(exeName, "cfg");
-    const Text<120> backupName = newname(exeName, "gfc");
-    if (!beginrun(cfgName, backupName)) ::_exit(1);
+SetAside optionRun() {
+    return optionfileguard();
+}
+
+void runUntil(SetAside& run, Stop stop) {
+    if (!beginrun(run)) ::_exit(1);
     if (stop == Stop::aside) return;
-    (void)savecfg(cfgName, withCodes);
+    (void)savecfg(run.name(), withCodes);
     if (stop == Stop::written) return;  // before its identity is noted
-    notegenerated(cfgName, backupName);
+    run.noteWritten();
     if (stop == Stop::noted) return;
     // The emulator writes a file of its own and renames it over the name.
     writeFile("new.tmp", "-vp 9\r\n");
@@ -233,7 +236,12 @@ TEST_F(RunFiles, AStartAfterAKillAtAnyStepPutsTheUsersFileBackAndReadsItsDefault
             SCOPED_TRACE(std::string(c.name) + ", " + userFileName(kind));
             clean();
             makeUserFile(kind);
-            ASSERT_EQ(inChild([&] { runUntil(c.stop); }), 0);
+            ASSERT_EQ(inChild([&] {
+                          SetAside run = optionRun();
+                          runUntil(run, c.stop);
+                          ::_exit(0);
+                      }),
+                      0);
             EXPECT_TRUE(recoverOptionFile().ok);
             EXPECT_EQ(folderState(), atRest(kind));
             filldefault(defaultsOnly);
@@ -256,10 +264,11 @@ TEST_F(RunFiles, WhileAnotherLaunchersRunHasTheFileAsideItsDefaultsComeFromTheUs
         if (pid == 0) {
             ::close(ready[0]);
             ::close(go[1]);
-            runUntil(Stop::noted);
+            SetAside run = optionRun();
+            runUntil(run, Stop::noted);
             char byte = 1;
             if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) < 0) ::_exit(1);
-            endrun(newname(exeName, "cfg"), newname(exeName, "gfc"));
+            (void)endrun(run);
             ::_exit(0);
         }
         ::close(ready[1]);
@@ -306,7 +315,12 @@ TEST_F(RunFiles, ALinkAtTheBackupsNameThatNoRunPutThereIsNeverTakenForTheUsersFi
         clean();
         makeUserFile(c.kind);
         if (c.record) {
-            ASSERT_EQ(inChild([] { runUntil(Stop::aside); }), 0);
+            ASSERT_EQ(inChild([] {
+                          SetAside run = optionRun();
+                          runUntil(run, Stop::aside);
+                          ::_exit(0);
+                      }),
+                      0);
         }
         fs::remove("zux-dos.gfc");
         writeFile("store/notes.txt", "mine\n");
@@ -612,15 +626,19 @@ TEST_F(MgbaCheatsFile, OnlyMgbasOwnFaultAtItsExitAfterDashCGoesWithoutABox) {
 }
 
 // Where the child launcher is stopped, as a kill -9 stops it.
-void runCheatsUntil(Stop stop) {
-    const std::string name = mgbaCheatsFile(dos::absolutePath("GAME1.GB"));
-    if (begincheats(name).outcome != CheatsBegin::Outcome::beside) ::_exit(1);
+SetAside cheatsRun() {
+    return cheatsguard(mgbaCheatsFile(dos::absolutePath("GAME1.GB")));
+}
+
+void runCheatsUntil(SetAside& run, Stop stop) {
+    const std::string name = run.name();
+    if (begincheats(run).outcome != CheatsBegin::Outcome::beside) ::_exit(1);
     if (stop == Stop::aside) return;
     dos::OutFile out;
     if (!out.create(name, false, dos::OutFile::Kind::fresh) || !out.write(runSets) || !out.commit())
         ::_exit(1);
     if (stop == Stop::written) return;
-    notecheats(name);
+    run.noteWritten();
     if (stop == Stop::noted) return;
     writeFile("new.tmp", "# Its own\n");
     fs::rename("new.tmp", name);
@@ -643,7 +661,12 @@ TEST_F(MgbaCheatsFile, AStartAfterAKillAtAnyStepPutsTheUsersFileBack) {
             SCOPED_TRACE(std::string(c.name) + ", " + userCheatsName(kind));
             clean();
             makeUserCheats(kind);
-            ASSERT_EQ(inChild([&] { runCheatsUntil(c.stop); }), 0);
+            ASSERT_EQ(inChild([&] {
+                          SetAside run = cheatsRun();
+                          runCheatsUntil(run, c.stop);
+                          ::_exit(0);
+                      }),
+                      0);
             EXPECT_NE(folderState(), cheatsAtRest(kind));
             EXPECT_TRUE(recoverOptionFile().ok);
             EXPECT_EQ(folderState(), cheatsAtRest(kind));
@@ -660,10 +683,11 @@ TEST_F(MgbaCheatsFile, AnotherLaunchersRunWithCodesFromTheFolderIsWaitedFor) {
     if (pid == 0) {
         ::close(ready[0]);
         ::close(go[1]);
-        runCheatsUntil(Stop::noted);
+        SetAside run = cheatsRun();
+        runCheatsUntil(run, Stop::noted);
         char byte = 1;
         if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) < 0) ::_exit(1);
-        ::_exit(endcheats(mgbaCheatsFile(dos::absolutePath("GAME1.GB"))) ? 0 : 1);
+        ::_exit(endcheats(run) ? 0 : 1);
     }
     ::close(ready[1]);
     ::close(go[0]);
