@@ -39,11 +39,11 @@ void buildExePass(int argc, char** argv) {
 namespace {
 
 void startMouse() {
-    if (FindMouseDriver()) mouseButtons = InitMouseDriver();
-    if (mouseButtons == 0) return;
+    if (FindMouseDriver()) mouse().mouseButtons = InitMouseDriver();
+    if (mouse().mouseButtons == 0) return;
     // The pointer's range: from the first cell's first pixel to the last cell's.
     SetMouseCursorLimits(0, 0, 8 * (dos::screenWidth - 1), 8 * (dos::screenHeight - 1));
-    QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
+    QueryMouse(mouse().mouseX, mouse().mouseY, mouse().mouseL, mouse().mouseC, mouse().mouseR);
 }
 
 void startList() {
@@ -108,7 +108,7 @@ int zuxlMain(int argc, char** argv) {
     int16_t numofgames = getgames(showreading);
     // A press that left the title, or came during the scan, is no click on the main screen: the
     // poll takes a click, the release wait a button still held.
-    if (mouseButtons) {
+    if (mouse().mouseButtons) {
         pollmouse();
         releasewait();
     }

@@ -255,7 +255,7 @@ int mouseCommand(MainState& st, int& scanCode) {
             st.mousecol = static_cast<int16_t>(column);
             // The row comes from the poll that saw the press; a pointer moved since then
             // still means a slot of the column that was hit.
-            const int row = mouseY / 8 + 1;
+            const int row = mouse().mouseY / 8 + 1;
             st.mouserow = static_cast<int16_t>(std::clamp(row - listTop + 1, 1, listRows));
             st.fileclick = 1;
             return noCommand;
@@ -301,10 +301,10 @@ void pageUpdate(MainState& st) {
 }
 
 void onePass(MainState& st) {
-    if (mouseButtons) pollmouse();
+    if (mouse().mouseButtons) pollmouse();
     bool keyWaiting = kbhit();
-    int16_t wheel = mouseButtons ? MouseWheel() : 0;
-    bool pressed = mouseButtons && mouseL;
+    int16_t wheel = mouse().mouseButtons ? MouseWheel() : 0;
+    bool pressed = mouse().mouseButtons && mouse().mouseL;
     if (!keyWaiting && !pressed && wheel == 0) return;
 
     int userinput = noCommand;
@@ -326,8 +326,8 @@ void onePass(MainState& st) {
     else
         command(userinput, scanCode, st);
     // Notches turned while a box of the command was open were meant for that box.
-    if (mouseButtons) MouseWheel();
-    if (mouseButtons && st.fileclick == 1) {
+    if (mouse().mouseButtons) MouseWheel();
+    if (mouse().mouseButtons && st.fileclick == 1) {
         listClick(st);
         st.fileclick = 0;
     }
@@ -344,7 +344,7 @@ void mainloop(int16_t numofgames, int16_t curpos) {
     st.numofgames = numofgames;
     st.curpos = curpos;
     for (gbfile* game = first->next; game != nullptr; game = game->next) st.lastgame = game;
-    if (mouseButtons) MouseWheel();  // turned at the title: not meant for the list
+    if (mouse().mouseButtons) MouseWheel();  // turned at the title: not meant for the list
     while (st.exitFlag == 0) {
         // A terminal that went away, or a request to stop, leaves as a confirmed exit does,
         // so the shutdown still writes the launcher file.

@@ -9,4 +9,3 @@ Text<256> exePass;
 std::vector<std::string> exeArgs;
 gbfile* first;
 gbfile* current;
-int16_t mouseX, mouseY, mouseL, mouseC, mouseR, mouseButtons;

@@ -40,6 +40,3 @@ extern gbfile* current;    // the selected game (the head when the list is empty
 // The launcher's arguments one by one, as typed: what a native emulator is given, where a DOS
 // program gets the command tail exePass.
 extern std::vector<std::string> exeArgs;
-// The mouse: the pointer in pixels (8 a cell), the buttons 0 or 1, and how many it has (0 for
-// no mouse).
-extern int16_t mouseX, mouseY, mouseL, mouseC, mouseR, mouseButtons;

@@ -16,6 +16,7 @@
 #include "dos/virtual.h"
 #include "launcher/cfgfile.h"
 #include "launcher/entry.h"
+#include "launcher/mousefnc.h"
 #include "launcher/zuxl.h"
 #include "tempfolder.h"
 
@@ -36,7 +37,7 @@ inline void resetLauncherGlobals() {
     gamePath.clear();
     exePass.clear();
     exeArgs.clear();
-    mouseX = mouseY = mouseL = mouseC = mouseR = mouseButtons = 0;
+    mouse() = Mouse{};
     forgetcfg();
 }
 

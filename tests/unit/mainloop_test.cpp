@@ -57,7 +57,7 @@ class MainLoop : public launchertest::LauncherTest {
         filldefault(0);
         filldefault(1);
         mainmenu();
-        if (mouseButtons) ShowMouseCursor();
+        if (mouse().mouseButtons) ShowMouseCursor();
         curpos = updateMenu(0, numofgames, 0, 1);
     }
     // Runs the loop on the script given so far: true when the loop ended (exit confirmed),
