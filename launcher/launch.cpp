@@ -54,8 +54,8 @@ struct Guard {
 Guard optionRun;  // the emulator's option file
 Guard cheatsRun;  // mGBA's cheats file beside the cartridge
 
-Text<120> lockName() {
-    return newname(exeName, "lck");
+Text<120> lockName(const Session& session) {
+    return newname(session.exeName, "lck");
 }
 
 // A name is one field of one line: tab, line feed and backslash are escaped.
@@ -337,9 +337,9 @@ dos::Result stillRunning(std::string_view program, std::string_view what) {
 
 // Puts back what an interrupted run with codes left in the cartridge folder; fails when a run
 // with codes is still under way.
-dos::Result recoverCheatsFiles() {
+dos::Result recoverCheatsFiles(const Session& session) {
     // The folder of any cartridge of the collection, whatever its name.
-    const std::string lockFile = cheatsLock(dos::absolutePath(gamefile("?")));
+    const std::string lockFile = cheatsLock(dos::absolutePath(gamefile(session, "?")));
     // The lock is made before a run's first step and goes after its last: a folder without
     // one holds nothing of a run (and a start writes nothing there).
     if (!dos::exists(lockFile)) return {};
@@ -368,16 +368,16 @@ CheatsBegin refusedCheats(std::string why) {
 
 }  // namespace
 
-dos::Result recoverOptionFile() {
-    dos::Result cheats = recoverCheatsFiles();
-    Text<120> optionFile = newname(exeName, "cfg");
-    Text<120> backup = newname(exeName, "gfc");
+dos::Result recoverOptionFile(const Session& session) {
+    dos::Result cheats = recoverCheatsFiles(session);
+    Text<120> optionFile = newname(session.exeName, "cfg");
+    Text<120> backup = newname(session.exeName, "gfc");
     dos::removeStaleTemps(optionFile);
     dos::removeDeadRunFolders();
     dos::RunLock lock;
     // A run under way is another launcher's: its files are not an interrupted run's.
-    dos::RunLock::Take took = lock.take(lockName());
-    if (took == dos::RunLock::Take::held) return stillRunning(exeName, "its option file");
+    dos::RunLock::Take took = lock.take(lockName(session));
+    if (took == dos::RunLock::Take::held) return stillRunning(session.exeName, "its option file");
     if (took != dos::RunLock::Take::taken) {
         // Without a lock there is no record either: a regular backup is still put back.
         (void)settleAll(RunRecord{}, optionFile, backup);
@@ -390,11 +390,11 @@ dos::Result recoverOptionFile() {
     return cheats;
 }
 
-Text<120> userOptionFile() {
-    const Text<120> cfgName = newname(exeName, "cfg");
-    const Text<120> backupName = newname(exeName, "gfc");
+Text<120> userOptionFile(const Session& session) {
+    const Text<120> cfgName = newname(session.exeName, "cfg");
+    const Text<120> backupName = newname(session.exeName, "gfc");
     // A run's record is read, not waited for: the run may be another launcher's, in any folder.
-    RunRecord r = parseRecord(dos::readRecord(lockName()));
+    RunRecord r = parseRecord(dos::readRecord(lockName(session)));
     const Entry& e = entryOf(r, dos::absolutePath(backupName));
     if (heldInBackup(e)) return backupName;
     if (e.writing && !isAside(e, cfgName)) return {};
@@ -413,9 +413,10 @@ Text<120> userSpelling(const Text<120>& cfgName) {
     return spelt;
 }
 
-dos::Result beginrun(std::string_view cfgName, std::string_view backupName) {
+dos::Result beginrun(const Session& session, std::string_view cfgName,
+                     std::string_view backupName) {
     optionRun.record = RunRecord{};
-    if (optionRun.lock.take(lockName()) == dos::RunLock::Take::held)
+    if (optionRun.lock.take(lockName(session)) == dos::RunLock::Take::held)
         return dos::Result::failed(
             "ZUX-DOS is running from another launcher: wait until it has ended.");
     // The emulator holds the lock with us, and past us: the run is over when the emulator is.

@@ -9,22 +9,24 @@
 
 #include "cart/text.h"
 #include "dos/result.h"
+#include "launcher/session.h"
 
 // Puts back what a run that never finished left aside, the option file and mGBA's cheats files
 // in the cartridge folder, and removes the private folders of runs whose emulator has ended.
 // A run is over when its emulator is: the files of a run still under way (of another launcher,
 // or of one killed while its emulator goes on) are left as they are, and the result says so.
-[[nodiscard]] dos::Result recoverOptionFile();
+[[nodiscard]] dos::Result recoverOptionFile(const Session& session);
 // The file that holds the user's emulator options now: the option file, or its backup while a
 // run (of any launcher) has the user's file aside; empty when the user has none, as while a run
 // has its generated file in the option file's place.
-Text<120> userOptionFile();
+Text<120> userOptionFile(const Session& session);
 // The guard of the user's option file around a run, under a lock held from beginrun to
 // endrun, and by the emulator started meanwhile for as long as it lives. beginrun sets the
 // user's file aside and leaves the option file's name free for the generated file; it fails,
 // saying why for the user, when the run must not go on: another launcher's run holds the lock,
 // or the name cannot be freed.
-[[nodiscard]] dos::Result beginrun(std::string_view cfgName, std::string_view backupName);
+[[nodiscard]] dos::Result beginrun(const Session& session, std::string_view cfgName,
+                                   std::string_view backupName);
 // The option file's name with its last part spelt as the user's file has it (zux-dos.cfg as
 // ZUX-DOS.CFG), or as it stands when the user has none.
 Text<120> userSpelling(const Text<120>& cfgName);

@@ -14,6 +14,7 @@
 
 #include "cart/text.h"
 #include "dos/result.h"
+#include "launcher/session.h"
 #include "launcher/zuxl.h"
 
 namespace dos {
@@ -115,12 +116,13 @@ Text<80> getoption(dos::InFile& fp);
 // What filldefault fills mainset from, besides the emulator's defaults.
 constexpr int16_t defaultsOnly = 0;  // the emulator's defaults alone
 constexpr int16_t gameOptions = 1;   // the current game's option file over them, when it has one
-// Rebuilds cfgdef (built-in defaults, then the emulator's option file), then makes mainset a
-// copy of it; with any type but defaultsOnly the current game's option file is applied over.
-void filldefault(int16_t type);
+// Rebuilds the session's cfgdef (built-in defaults, then the emulator's option file), then makes
+// mainset a copy of it; with any type but defaultsOnly the current game's option file is applied
+// over.
+void filldefault(Session& session, int16_t type);
 // What savecfg writes besides mainset.
 constexpr int16_t withoutCodes = 0;  // a game's option file
 constexpr int16_t withCodes = 1;     // the emulator's: the current game's active codes too
-// Writes mainset (and with type withCodes the current game's active codes) as the option
-// file fileName; on failure the old file stays as it was and the result says why.
-[[nodiscard]] dos::Result savecfg(std::string_view fileName, int16_t type);
+// Writes the session's mainset (and with type withCodes the current game's active codes) as the
+// option file fileName; on failure the old file stays as it was and the result says why.
+[[nodiscard]] dos::Result savecfg(Session& session, std::string_view fileName, int16_t type);

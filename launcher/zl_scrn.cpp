@@ -211,7 +211,7 @@ void boxdone() {
     ShowMouseCursor();
 }
 
-void boxloop(std::span<const HitArea> areas, void (*update)(),
+void boxloop(std::span<const HitArea> areas, const std::function<void()>& update,
              const std::function<bool(int)>& command) {
     PointerShown shown;
     for (bool done = false; !done;) {

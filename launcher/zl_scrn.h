@@ -167,7 +167,7 @@ void boxdone();
 // caller had it, when the box closes; every command that boxinput gives for the areas goes to
 // command, which says whether the box closes; update then writes the contents again, and the
 // pass ends as boxdone ends it.
-void boxloop(std::span<const HitArea> areas, void (*update)(),
+void boxloop(std::span<const HitArea> areas, const std::function<void()>& update,
              const std::function<bool(int)>& command);
 // Text at (col, row) in the current attribute, cut to width and padded with blanks to it.
 void writefield(int col, int row, int width, std::string_view text);
