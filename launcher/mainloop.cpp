@@ -75,7 +75,7 @@ void colourChoice(Session& session) {
 // A key that works options: the colour choice for the colours' key; for the other settings,
 // each of the key's flags toggled and each of its values edited, top to bottom.
 void optionCommand(Session& session, int key) {
-    for (const OptionRow& option : optionTable)
+    for (const OptionRow& option : optionTable())
         if (option.colour && option.hotkey == key) return colourChoice(session);
     for (int row = firstOptionRow; row <= lastOptionRow; ++row) {
         const OptionRow* option = optionAt(row, false);

@@ -109,9 +109,14 @@ bool readoptionfile(std::string_view fileName, settings& s) {
 }  // namespace
 
 static_assert(keywordCount() == 50);
-const std::array<const char*, 51> Options = keywordsOf();
+const std::array<const char*, 51>& Options() {
+    static constexpr std::array<const char*, 51> keywords = keywordsOf();
+    return keywords;
+}
 
-const std::span<const OptionRow> optionTable = optionRows;
+std::span<const OptionRow> optionTable() {
+    return optionRows;
+}
 
 void FieldText::assign(std::string_view value) const {
     std::size_t n = std::min(value.size(), capacity);

@@ -67,7 +67,7 @@ struct OptionRow {
 };
 
 // The launcher's emulator options.
-extern const std::span<const OptionRow> optionTable;
+std::span<const OptionRow> optionTable();
 
 // Where the main screen shows the options: the colour panel's values, the other settings'
 // labels and values. A value is edited in its cells, at most as many characters as its field keeps.
@@ -100,15 +100,15 @@ constexpr LabelParts splitLabel(std::string_view label) {
 bool emulatorcode(std::string_view code);
 
 // Every option of the rows at its built-in default.
-void setdefaults(settings& s, std::span<const OptionRow> rows = optionTable);
+void setdefaults(settings& s, std::span<const OptionRow> rows = optionTable());
 // Applies the options of fp to s until the first token that is not a keyword token.
-void readoptions(dos::InFile& fp, settings& s, std::span<const OptionRow> rows = optionTable);
+void readoptions(dos::InFile& fp, settings& s, std::span<const OptionRow> rows = optionTable());
 // Writes every option of s that is neither at its built-in default nor empty, one line each in
 // row order; colours go out lower-cased, and s keeps them so. False when a write failed.
-bool writeoptions(dos::OutFile& fp, settings& s, std::span<const OptionRow> rows = optionTable);
+bool writeoptions(dos::OutFile& fp, settings& s, std::span<const OptionRow> rows = optionTable());
 
 // The 50 option keywords in their fixed order (long spelling before short), and a null end.
-extern const std::array<const char*, 51> Options;
+const std::array<const char*, 51>& Options();
 
 // The next whitespace-delimited token of an option file, cut to 79 characters; empty at the
 // end of the file.

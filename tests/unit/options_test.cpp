@@ -17,7 +17,7 @@ namespace {
 // Every option by the name it is written with, so that a mismatch shows which one differs.
 std::string describe(settings s) {
     std::string out;
-    for (const OptionRow& row : optionTable) {
+    for (const OptionRow& row : optionTable()) {
         if (row.field.flag != nullptr) {
             out += std::string(row.keywords[0]) + "=" + std::to_string(s.*row.field.flag) + " ";
         } else {
@@ -200,10 +200,10 @@ TEST(OptionTable, KeywordsKeepTheirFixedOrder) {
         "windowbrightness", "wbr",
         "windowcolor0", "wc0", "windowcolor1", "wc1", "windowcolor2", "wc2", "windowcolor3", "wc3"};
     // clang-format on
-    ASSERT_EQ(Options.size(), keywords.size() + 1);
+    ASSERT_EQ(Options().size(), keywords.size() + 1);
     for (std::size_t i = 0; i < keywords.size(); ++i)
-        EXPECT_EQ(Options[i] != nullptr ? Options[i] : "(null)", keywords[i]) << "index " << i;
-    EXPECT_EQ(Options.back(), nullptr);
+        EXPECT_EQ(Options()[i] != nullptr ? Options()[i] : "(null)", keywords[i]) << "index " << i;
+    EXPECT_EQ(Options().back(), nullptr);
 }
 
 // An option is one row: a table of the test's own, over fields of the record, is read, written
