@@ -66,7 +66,7 @@ struct FreshPresses {
         staleL = mouse().mouseL != 0;
         staleR = mouse().mouseR != 0;
     }
-    // Polls into the globals; a stale button reads as up.
+    // Polls into mouse(); a stale button reads as up.
     void poll() {
         pollmouse();
         staleL = staleL && mouse().mouseL;

@@ -12,8 +12,8 @@
 
 namespace screentest {
 
-// A fresh virtual console and zeroed mouse globals; with a mouse, the launcher's start-up
-// detection runs too, so the globals are what the screens find after start-up.
+// A fresh virtual console and a zeroed mouse(); with a mouse, the launcher's start-up
+// detection runs too, so mouse() is what the screens find after start-up.
 inline void start(bool withMouse) {
     dos::virt::reset(withMouse);
     mouse() = Mouse{};
