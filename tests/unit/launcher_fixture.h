@@ -79,7 +79,6 @@ class LauncherTest : public ::testing::Test {
         dos::virt::reset(false);
         mouse() = Mouse{};
     }
-    void TearDown() override {}
     // A new session in place of the old one (its game list freed), as the launcher's next start
     // has.
     void newSession() {
