@@ -12,6 +12,7 @@
 
 #include "bench/side_by_side.h"
 #include "launcher/find.h"
+#include "launcher/session.h"
 #include "launcher/zuxl.h"
 
 namespace {
@@ -19,10 +20,13 @@ namespace {
 constexpr int games = 32767;
 constexpr double targetMs = 5;
 
+// The launcher's session the searches run in.
+Session launcher;
+
 // The list as getgames builds it: the records one after the other, in name order.
 void makeList() {
-    first = new gbfile{};
-    gbfile* last = first;
+    launcher.first = new gbfile{};
+    gbfile* last = launcher.first;
     for (int i = 0; i < games; ++i) {
         gbfile* game = new gbfile{};
         char name[16];
@@ -34,18 +38,18 @@ void makeList() {
         game->genieDiz[0] = "Infinite lives";
         game->genieCode[1] = "DDD-EEE-FFF";
         game->genieDiz[1] = "Level select";
-        game->prev = last == first ? nullptr : last;
+        game->prev = last == launcher.first ? nullptr : last;
         last->next = game;
         last = game;
     }
-    current = first->next;
+    launcher.current = launcher.first->next;
 }
 
 void BM_FindNothing(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(findgame("zelda", 1));
+    for (auto _ : state) benchmark::DoNotOptimize(findgame(launcher, "zelda", 1));
 }
 void BM_FindNothingNearlyEverywhere(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(findgame("a fine games", 1));
+    for (auto _ : state) benchmark::DoNotOptimize(findgame(launcher, "a fine games", 1));
 }
 BENCHMARK(BM_FindNothing)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_FindNothingNearlyEverywhere)

@@ -19,6 +19,7 @@
 #include "dos/virtual.h"
 #include "launcher/mainloop.h"
 #include "launcher/options.h"
+#include "launcher/session.h"
 #include "launcher/zuxl.h"
 
 namespace fs = std::filesystem;
@@ -29,30 +30,33 @@ constexpr int games = 30000;
 constexpr int pairs = 200;
 constexpr double target = 1.25;
 
+// The launcher's session the main loop runs on.
+Session launcher;
+
 void makeList() {
-    first = new gbfile{};
-    gbfile* last = first;
+    launcher.first = new gbfile{};
+    gbfile* last = launcher.first;
     for (int i = 0; i < games; ++i) {
         gbfile* game = new gbfile{};
         char name[16];
         std::snprintf(name, sizeof name, "G%05d.GB", i);
         game->gameName = name;
         game->gameDiz[0] = "The game number " + std::to_string(i);
-        game->prev = last == first ? nullptr : last;
+        game->prev = last == launcher.first ? nullptr : last;
         last->next = game;
         last = game;
     }
-    current = first->next;
+    launcher.current = launcher.first->next;
 }
 
 // One session of the main loop on the keys given; it ends where the script runs out.
 void session(const std::vector<int>& scans, bool fromTheEnd) {
-    current = first->next;
+    launcher.current = launcher.first->next;
     if (fromTheEnd) dos::virt::extendedKey(dos::scan::end);
     for (int i = 0; i < pairs; ++i)
         for (int code : scans) dos::virt::extendedKey(code);
     try {
-        mainloop(games, 40);
+        mainloop(launcher, games, 40);
     } catch (const dos::virt::ScriptExhausted&) {
     }
 }
@@ -115,11 +119,11 @@ int main(int argc, char** argv) {
     }
     fs::current_path(scratch);
     dos::virt::reset(false);
-    exeName = "ZUX.EXE";
-    gamePath = "";
+    launcher.exeName = "ZUX.EXE";
+    launcher.gamePath = "";
     makeList();
-    filldefault(defaultsOnly);
-    filldefault(gameOptions);
+    filldefault(launcher, defaultsOnly);
+    filldefault(launcher, gameOptions);
     Reporter reporter;
     bool ran = runSideBySide(argc, argv, reporter);
     fs::current_path(fs::temp_directory_path());

@@ -31,6 +31,7 @@
 #include "launcher/catalogue.h"
 #include "launcher/cfgfile.h"
 #include "launcher/entry.h"
+#include "launcher/session.h"
 #include "launcher/zuxl.h"
 #include "tests/reference_scan.h"
 
@@ -42,15 +43,6 @@ constexpr double ratioTarget = 6;
 constexpr double largeScanTargetMs = 500;
 constexpr int hugeGames = 30000;
 constexpr double hugeScanTargetMs = 100;
-
-void freeGames() {
-    for (gbfile* game = first; game != nullptr;) {
-        gbfile* next = game->next;
-        delete game;
-        game = next;
-    }
-    first = current = nullptr;
-}
 
 // scratch/<games>/ holds that many cartridges and a launcher file with a section for each;
 // scratch/<games>-bare/ the same cartridges and a launcher file with its head only.
@@ -109,11 +101,12 @@ void scan(benchmark::State& state, bool sections) {
     dos::virt::reset(false);
     int frames = 0, scans = 0;
     for (auto _ : state) {
-        freeGames();
-        first = new gbfile{};
+        // Each start has a session of its own; the last one's list goes with it.
+        Session session;
+        session.first = new gbfile{};
         int before = dos::virt::frames();
-        getcfg();
-        int found = getgames(showreading);
+        getcfg(session);
+        int found = getgames(session, showreading);
         frames += dos::virt::frames() - before;
         ++scans;
         if (found != games) {
@@ -121,7 +114,6 @@ void scan(benchmark::State& state, bool sections) {
             break;
         }
     }
-    freeGames();
     state.counters["frames"] = benchmark::Counter(frames / double(scans ? scans : 1));
 }
 

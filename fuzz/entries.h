@@ -24,6 +24,7 @@
 #include "launcher/cfgfile.h"
 #include "launcher/entry.h"
 #include "launcher/options.h"
+#include "launcher/session.h"
 #include "launcher/zuxl.h"
 #include "tests/reference_scan.h"
 
@@ -46,36 +47,27 @@ inline std::string readBytes(const char* name) {
     return bytes;
 }
 
-inline void freeGames() {
-    for (gbfile* game = first; game != nullptr;) {
-        gbfile* next = game->next;
-        delete game;
-        game = next;
-    }
-    first = current = nullptr;
-}
-
 constexpr const char* gameNames[] = {"A.GB", "GAME.GB"};
 
 // The list the directory scan builds for the cartridges A.GB and GAME.GB, each game loaded
 // from the launcher file as getgames loads it. The folder is not scanned: gamePath comes from
 // the input and may name any folder of the machine.
-inline void loadGames() {
-    first = new gbfile{};
-    gbfile* last = first;
+inline void loadGames(Session& session) {
+    session.first = new gbfile{};
+    gbfile* last = session.first;
     cart::CfgScan cfg;
-    beginscan();
-    loadscan(cfg);
-    keepsections(cfg, {std::begin(gameNames), std::end(gameNames)});
+    beginscan(session);
+    loadscan(session, cfg);
+    keepsections(session, cfg, {std::begin(gameNames), std::end(gameNames)});
     for (const char* name : gameNames) {
         gbfile* game = new gbfile{};
         game->gameName = name;
-        game->prev = last == first ? nullptr : last;
+        game->prev = last == session.first ? nullptr : last;
         last->next = game;
         last = game;
-        getdiz(game, cfg);
+        getdiz(session, game, cfg);
     }
-    current = first->next;
+    session.current = session.first->next;
 }
 
 // The texts of every section of the launcher file whose cartridge is neither of the games, as
@@ -135,9 +127,9 @@ inline std::string compareScans() {
 }
 
 // The limits the launcher's screens and writer rely on, narrower than the fields themselves.
-inline std::string checkLimits() {
-    if (exeName.empty() || gamePath.empty()) return "an empty head word";
-    for (const gbfile* game = first->next; game != nullptr; game = game->next) {
+inline std::string checkLimits(const Session& session) {
+    if (session.exeName.empty() || session.gamePath.empty()) return "an empty head word";
+    for (const gbfile* game = session.first->next; game != nullptr; game = game->next) {
         std::string where = " of " + game->gameName.str();
         for (const auto& line : game->gameDiz)
             if (line.size() > 57) return "a description line over 57 characters" + where;
@@ -153,8 +145,8 @@ inline std::string checkLimits() {
 // gamePath may name another folder, even the scratch folder of another fuzzing process, where
 // a description file comes and goes as that process runs; a game imports it whenever it is
 // there, so the round trip is only compared when the import looks in this folder.
-inline bool importsHere() {
-    std::string diz = dos::hostPath(gamePath.str() + "A.diz");
+inline bool importsHere(const Session& session) {
+    std::string diz = dos::hostPath(session.gamePath.str() + "A.diz");
     std::size_t slash = diz.find_last_of('/');
     if (slash == std::string::npos) return true;
     std::error_code ec;
@@ -162,9 +154,9 @@ inline bool importsHere() {
 }
 
 // savediz as at exit; a box it shows (a file it will not rewrite) gets its key.
-inline void saveAsAtExit() {
+inline void saveAsAtExit(Session& session) {
     dos::virt::keys(" ");
-    savediz();
+    savediz(session);
     dos::flushKeys();
 }
 
@@ -174,19 +166,24 @@ inline void saveAsAtExit() {
 // again byte for byte.
 inline std::string launcherFile(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    freeGames();
-    exeName.clear();
-    gamePath.clear();
     writeBytes("zuxl.cfg", input);
     writeBytes("a.DIZ", input);
-    getcfg();
-    std::string fault = compareScans();
-    const std::vector<cart::GameTexts> absent = absentTexts();
-    loadGames();
-    if (fault.empty()) fault = checkLimits();
-    const bool rewritten = !cfgkeptasis();
-    saveAsAtExit();
-    std::string written = readBytes("zuxl.cfg");
+    std::string fault;
+    std::string written;
+    bool rewritten = false;
+    std::vector<cart::GameTexts> absent;
+    {
+        // A start of the launcher, with a session of its own.
+        Session session;
+        getcfg(session);
+        fault = compareScans();
+        absent = absentTexts();
+        loadGames(session);
+        if (fault.empty()) fault = checkLimits(session);
+        rewritten = !cfgkeptasis(session);
+        saveAsAtExit(session);
+        written = readBytes("zuxl.cfg");
+    }
     // The sections of cartridges that are not there go back as they were: a launcher that
     // finds one of those cartridges later loads what it would have loaded before.
     if (fault.empty() && rewritten && !sameTexts(absent, absentTexts()))
@@ -195,16 +192,14 @@ inline std::string launcherFile(const std::uint8_t* data, std::size_t size) {
     // start; that is new text, not a change of what was written.
     std::remove("a.DIZ");
 
-    freeGames();
-    exeName.clear();
-    gamePath.clear();
-    getcfg();
-    loadGames();
-    if (fault.empty()) fault = checkLimits();
-    saveAsAtExit();
-    if (fault.empty() && importsHere() && readBytes("zuxl.cfg") != written)
+    // The next start, with a new session.
+    Session session;
+    getcfg(session);
+    loadGames(session);
+    if (fault.empty()) fault = checkLimits(session);
+    saveAsAtExit(session);
+    if (fault.empty() && importsHere(session) && readBytes("zuxl.cfg") != written)
         fault = "the launcher file changed when read back and written again";
-    freeGames();
     return fault;
 }
 
@@ -236,26 +231,26 @@ inline std::string optionFiles(const std::uint8_t* data, std::size_t size) {
             fault = "getoption stopped before the end of the file";
     }
 
-    freeGames();
-    exeName = "zux-dos.exe";
-    gamePath = ".\\";
-    first = new gbfile{};
-    current = first->next = new gbfile{};
-    current->gameName = "GAME.GB";
-    current->genieCode[2] = "ABC-DEF-GHI";
-    current->genieCode[5] = "01B-C3D";
-    current->genieActive[2] = current->genieActive[5] = 1;
-    filldefault(0);
-    filldefault(1);
-    if (!savecfg("zux-dos.cfg", withCodes).ok) fault = "the option file could not be written";
+    Session session;
+    session.exeName = "zux-dos.exe";
+    session.gamePath = ".\\";
+    session.first = new gbfile{};
+    gbfile* game = session.current = session.first->next = new gbfile{};
+    game->gameName = "GAME.GB";
+    game->genieCode[2] = "ABC-DEF-GHI";
+    game->genieCode[5] = "01B-C3D";
+    game->genieActive[2] = game->genieActive[5] = 1;
+    filldefault(session, 0);
+    filldefault(session, 1);
+    if (!savecfg(session, "zux-dos.cfg", withCodes).ok)
+        fault = "the option file could not be written";
     std::string written = readBytes("zux-dos.cfg");
     std::remove("GAME.dat");
-    filldefault(1);
-    if (!savecfg("zux-dos.cfg", withCodes).ok && fault.empty())
+    filldefault(session, 1);
+    if (!savecfg(session, "zux-dos.cfg", withCodes).ok && fault.empty())
         fault = "the option file could not be written again";
     if (fault.empty() && readBytes("zux-dos.cfg") != written)
         fault = "the options changed when read back and written again";
-    freeGames();
     return fault;
 }
 

@@ -18,7 +18,6 @@
 #include "launcher/cfgfile.h"
 #include "launcher/fatal.h"
 #include "launcher/strings.h"
-#include "launcher/zuxl.h"
 
 gbfile* newgbfile() {
     try {
@@ -30,10 +29,8 @@ gbfile* newgbfile() {
 
 namespace {
 
-long skippedLongNames = 0;
-long gbcCartridges = 0;
-
-gbfile* readgame(const std::string& name, const cart::CfgScan& cfg, const dos::FolderScan& folder) {
+gbfile* readgame(Session& session, const std::string& name, const cart::CfgScan& cfg,
+                 const dos::FolderScan& folder) {
     gbfile* game = newgbfile();
     game->next = nullptr;
     game->prev = nullptr;
@@ -43,7 +40,7 @@ gbfile* readgame(const std::string& name, const cart::CfgScan& cfg, const dos::F
         game->genieCode[i].clear();
         game->genieActive[i] = 0;
     }
-    getdiz(game, cfg, &folder);
+    getdiz(session, game, cfg, &folder);
     return game;
 }
 
@@ -83,11 +80,12 @@ std::string_view lastpart(std::string_view dosName) {
 // Whether name is, in any case, the name in the cartridge folder of the option file of one of
 // the cartridges: the one file there that the launcher replaces, through a temporary file
 // beside it. own is made from the cartridges when first needed.
-bool isoptionfile(std::string_view name, const std::vector<std::string>& cartridges,
+bool isoptionfile(const Session& session, std::string_view name,
+                  const std::vector<std::string>& cartridges,
                   std::unordered_set<std::string>& own) {
     if (own.empty())
         for (const std::string& cartridge : cartridges)
-            own.insert(dos::lowcased(lastpart(gamefile(cartridge, "dat"))));
+            own.insert(dos::lowcased(lastpart(gamefile(session, cartridge, "dat"))));
     return own.count(dos::lowcased(name)) != 0;
 }
 
@@ -126,7 +124,7 @@ void listable(std::vector<std::string>& names) {
 // A derived name is the folder prefix, the part before the first dot and the extension given,
 // so two derive names alike but for case exactly when those parts are alike but for case. The
 // parts are sorted by their first eight bytes folded, which for DOS names is all of them.
-void claimexactnames(const std::vector<std::string>& names) {
+void claimexactnames(const Session& session, const std::vector<std::string>& names) {
     auto base = [](const std::string& name) {
         return dos::lowcased(std::string_view(name).substr(0, name.find('.')));
     };
@@ -150,7 +148,7 @@ void claimexactnames(const std::vector<std::string>& names) {
                 alike = a != b && base(*byFolded[a].second) == base(*byFolded[b].second);
             if (alike)
                 for (std::string_view ext : {"dat", "diz"})
-                    exact.push_back(gamefile(*byFolded[a].second, ext).str());
+                    exact.push_back(gamefile(session, *byFolded[a].second, ext).str());
         }
     }
     dos::setExactNames(exact);
@@ -158,63 +156,63 @@ void claimexactnames(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void linkgames(std::vector<gbfile*>& games) {
-    cart::linkgames(first, games);
+void linkgames(Session& session, std::vector<gbfile*>& games) {
+    cart::linkgames(session.first, games);
 }
 
-int16_t getgames(Reading reading) {
-    Text<85> pattern(gamePath);
+int16_t getgames(Session& session, Reading reading) {
+    Text<85> pattern(session.gamePath);
     pattern += "*.gb";
     // The folder is read once for the whole scan: its cartridges, the description files that
     // can be imported, and the temporary files a launcher stopped while saving a game's
     // options left.
     const dos::FolderScan folder(pattern, "*.gbc");
-    folder.removeStaleTemps(
-        [&folder, own = std::unordered_set<std::string>()](std::string_view name) mutable {
-            return isoptionfile(name, folder.found(), own);
-        });
-    skippedLongNames = folder.counts().longNames;
-    gbcCartridges = folder.counts().aside;
+    folder.removeStaleTemps([&session, &folder, own = std::unordered_set<std::string>()](
+                                std::string_view name) mutable {
+        return isoptionfile(session, name, folder.found(), own);
+    });
+    session.skippedLongNames = folder.counts().longNames;
+    session.gbcCartridges = folder.counts().aside;
     std::vector<std::string> names = folder.found();
     listable(names);
-    claimexactnames(names);
+    claimexactnames(session, names);
     // Read once for the whole scan; without a cartridge it is not read at all.
     cart::CfgScan cfg;
-    beginscan();
-    if (!names.empty()) loadscan(cfg);
-    keepsections(cfg, names);
+    beginscan(session);
+    if (!names.empty()) loadscan(session, cfg);
+    keepsections(session, cfg, names);
     std::vector<gbfile*> games;
     games.reserve(names.size());
     Progress progress(reading);
     for (const std::string& name : names) {
-        games.push_back(readgame(name, cfg, folder));
+        games.push_back(readgame(session, name, cfg, folder));
         progress.read(*games.back(), games.size() == names.size());
     }
-    linkgames(games);
-    endscan();
+    linkgames(session, games);
+    endscan(session);
     return static_cast<int16_t>(games.size());
 }
 
-long longnames() {
-    return skippedLongNames;
+long longnames(const Session& session) {
+    return session.skippedLongNames;
 }
 
-long gbcnames() {
-    return gbcCartridges;
+long gbcnames(const Session& session) {
+    return session.gbcCartridges;
 }
 
-void stepForward(int n, int16_t& curgame) {
+void stepForward(Session& session, int n, int16_t& curgame) {
     for (int i = 0; i < n; ++i) {
-        if (current->next == nullptr) return;
-        current = current->next;
+        if (session.current->next == nullptr) return;
+        session.current = session.current->next;
         ++curgame;
     }
 }
 
-void stepBack(int n, int16_t& curgame) {
+void stepBack(Session& session, int n, int16_t& curgame) {
     for (int i = 0; i < n; ++i) {
-        if (current->prev == nullptr) return;
-        current = current->prev;
+        if (session.current->prev == nullptr) return;
+        session.current = session.current->prev;
         --curgame;
     }
 }

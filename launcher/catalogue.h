@@ -1,11 +1,11 @@
-// The game catalogue: the sorted, doubly linked list of the cartridges behind the head record
-// `first`, and the selection `current` moving along it.
+// The game catalogue: the sorted, doubly linked list of the cartridges behind the session's head
+// record `first`, and the selection `current` moving along it.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "launcher/zuxl.h"
+#include "launcher/session.h"
 
 // A new zeroed game record; ends the program when memory runs out.
 gbfile* newgbfile();
@@ -15,14 +15,14 @@ using Reading = void (*)(const gbfile& game);
 // Builds the list behind the head `first` from the cartridges (*.gb) under gamePath, each
 // loaded from the launcher file, which is read once for the whole scan, as is the folder (where
 // temporary files of ours that are provably dead go); returns how many.
-int16_t getgames(Reading reading = nullptr);
+int16_t getgames(Session& session, Reading reading = nullptr);
 // How many cartridges the last getgames left out for names that are not DOS names.
-long longnames();
+long longnames(const Session& session);
 // How many .gbc cartridges the last getgames found beside the listed ones (never listed).
-long gbcnames();
+long gbcnames(const Session& session);
 // Links the records, given in the order the directory search found them, behind the head in
 // name order (bytes compared unsigned; of equal names the one found later goes first).
-void linkgames(std::vector<gbfile*>& games);
+void linkgames(Session& session, std::vector<gbfile*>& games);
 // Moves `current` n steps forward or back along the list, changing curgame by the steps taken.
-void stepForward(int n, int16_t& curgame);
-void stepBack(int n, int16_t& curgame);
+void stepForward(Session& session, int n, int16_t& curgame);
+void stepBack(Session& session, int n, int16_t& curgame);

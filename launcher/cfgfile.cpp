@@ -19,25 +19,8 @@
 #include "dos/statefolder.h"
 #include "launcher/fatal.h"
 #include "launcher/strings.h"
-#include "launcher/zuxl.h"
 
 namespace {
-
-// What the directory scan found out for savediz: the sections of no listed game (of a
-// cartridge that is not there, on a drive not mounted, renamed, or beyond the list's count),
-// byte for byte as the file holds them, whether the file must be kept as it is, and a hash of
-// what savediz would have written right after the scan.
-struct SavePlan {
-    std::string keptSections;
-    bool keepFile = false;
-    bool scanned = false;
-    std::uint64_t written = 0;
-};
-
-SavePlan saveplan;
-
-// How zuxl.cfg stood when getcfg read it (or made it).
-dos::FileStamp cfgread;
 
 // A hash of a text made of parts, eight bytes at a step (FNV-1a over words, each mixed on), the
 // parts' lengths too, so that no bytes pass from one part to the next unseen: the start-up
@@ -70,61 +53,55 @@ class CfgHash {
 // order, the kept sections in the order the file had them, each of which comes back into use
 // with its cartridge): each game's section is made once, for the hash and, when text is given,
 // for the text (with line feeds, as cfgbytes takes it).
-std::uint64_t cfgparts(std::string* text) {
+std::uint64_t cfgparts(const Session& session, std::string* text) {
     CfgHash hash;
     auto part = [&](const std::string& bytes) {
         hash.add(bytes);
         if (text != nullptr) *text += bytes;
     };
-    part(cart::headtext(exeName, gamePath));
-    for (const gbfile* game = first->next; game != nullptr; game = game->next)
+    part(cart::headtext(session.exeName, session.gamePath));
+    for (const gbfile* game = session.first->next; game != nullptr; game = game->next)
         part(cart::sectiontext(*game));
-    hash.add(saveplan.keptSections);
+    hash.add(session.saveplan.keptSections);
     return hash.value();
 }
 
-// The description files imported since the scan began, by their host names, with how each
-// stood when it was read. The imported text lives only in memory until savediz has put it into
-// the launcher file; a file deleted before that would be lost with a run that ends on the way
-// (a crash, a kill, a power cut).
-std::vector<std::pair<std::string, dos::FileStamp>> importedDiz;
-
-bool imported(const std::string& host) {
-    for (const auto& [name, stamp] : importedDiz)
+bool imported(const Session& session, const std::string& host) {
+    for (const auto& [name, stamp] : session.importedDiz)
         if (name == host) return true;
     return false;
 }
 
-void importdiz(gbfile* game, const dos::FolderScan* folder) {
-    Text<120> name = gamefile(game->gameName, "diz");
+void importdiz(Session& session, gbfile* game, const dos::FolderScan* folder) {
+    Text<120> name = gamefile(session, game->gameName, "diz");
     if (folder != nullptr && !folder->mayHold(name)) return;
     // Two cartridges whose names differ only in the case of their extension (A.GB, A.gb) derive
     // one description file: it is the description of the first that reads it, not of both.
     const std::string host = dos::hostPath(name);
-    if (imported(host)) return;
+    if (imported(session, host)) return;
     dos::FileStamp stamp;
-    if (cart::readdescriptionfile(name, game, stamp)) importedDiz.emplace_back(host, stamp);
+    if (cart::readdescriptionfile(name, game, stamp)) session.importedDiz.emplace_back(host, stamp);
 }
 
 // Failures to delete are ignored: the text is safe in the launcher file either way, and a
 // description file left behind is only imported again by a game without a description. A
 // file that has changed since it was read holds text the launcher has never seen: it stays.
-void deleteimported() {
-    for (const auto& [path, stamp] : importedDiz)
+void deleteimported(Session& session) {
+    for (const auto& [path, stamp] : session.importedDiz)
         if (stamp.known && dos::stampOf(path) == stamp) (void)dos::removeFile(path);
-    importedDiz.clear();
+    session.importedDiz.clear();
 }
 
 }  // namespace
 
-void getcfg() {
+void getcfg(Session& session) {
     dos::removeStaleTemps(cart::cfgName);
     dos::InFile fp;
     if (fp.open(cart::cfgName, true)) {
-        cfgread = fp.stamp();
+        session.cfgread = fp.stamp();
         cart::CfgHead head = cart::readhead(fp);
-        exeName = head.exeName;
-        gamePath = head.gamePath;
+        session.exeName = head.exeName;
+        session.gamePath = head.gamePath;
         return;
     }
     // A file that is there but cannot be read is the user's: it is never replaced by defaults.
@@ -133,27 +110,22 @@ void getcfg() {
     if (out.create(cart::cfgName, true, dos::OutFile::Kind::fresh))
         (void)out.write(cart::headtext(defaults.exeName, defaults.gamePath) + "**\n");
     if (!out.commit()) fatalExit("ZUXL: Error creating ZUXL.CFG file!");
-    cfgread = dos::stampOf(cart::cfgName);
-    exeName = defaults.exeName;
-    gamePath = defaults.gamePath;
+    session.cfgread = dos::stampOf(cart::cfgName);
+    session.exeName = defaults.exeName;
+    session.gamePath = defaults.gamePath;
 }
 
-void beginscan() {
-    saveplan = SavePlan{};
-    importedDiz.clear();
+void beginscan(Session& session) {
+    session.saveplan = SavePlan{};
+    session.importedDiz.clear();
 }
 
-void endscan() {
-    saveplan.written = cfgparts(nullptr);
-    saveplan.scanned = true;
+void endscan(Session& session) {
+    session.saveplan.written = cfgparts(session, nullptr);
+    session.saveplan.scanned = true;
 }
 
-void forgetcfg() {
-    beginscan();
-    cfgread = dos::FileStamp{};
-}
-
-void loadscan(cart::CfgScan& cfg) {
+void loadscan(Session& session, cart::CfgScan& cfg) {
     bool opened = false;
     try {
         opened = cart::loadcfgscan(cfg);
@@ -162,13 +134,13 @@ void loadscan(cart::CfgScan& cfg) {
         fatalExit("ZUXL: Not enough memory to read ZUXL.CFG!");
     }
     if (!opened) fatalExit("Error opening ZUXL.CFG file!!");
-    saveplan.keepFile = cart::keptasis(cfg);
+    session.saveplan.keepFile = cart::keptasis(cfg);
 }
 
-void keepsections(cart::CfgScan& cfg, const std::vector<std::string>& listed) {
+void keepsections(Session& session, cart::CfgScan& cfg, const std::vector<std::string>& listed) {
     try {
         for (const cart::SectionBytes& section : cart::sectionsbut(cfg, listed))
-            cart::appendsection(saveplan.keptSections, section.bytes);
+            cart::appendsection(session.saveplan.keptSections, section.bytes);
     } catch (const std::bad_alloc&) {
         fatalExit("ZUXL: Not enough memory to read ZUXL.CFG!");
     }
@@ -176,9 +148,10 @@ void keepsections(cart::CfgScan& cfg, const std::vector<std::string>& listed) {
     cart::forgetbytes(cfg);
 }
 
-void getdiz(gbfile* gbGame, const cart::CfgScan& cfg, const dos::FolderScan* folder) {
+void getdiz(Session& session, gbfile* gbGame, const cart::CfgScan& cfg,
+            const dos::FolderScan* folder) {
     for (auto& line : gbGame->gameDiz) line.clear();
-    if (!cart::lookupdiz(cfg, gbGame)) importdiz(gbGame, folder);
+    if (!cart::lookupdiz(cfg, gbGame)) importdiz(session, gbGame, folder);
 }
 
 namespace {
@@ -202,20 +175,20 @@ CfgSave savedelsewhere(const std::string& bytes, const std::string& notice) {
 
 }  // namespace
 
-CfgSave rewritecfg() {
+CfgSave rewritecfg(Session& session) {
     CfgSave saved;
-    if (first == nullptr || first->next == nullptr) return saved;
-    if (saveplan.keepFile) {
+    if (session.first == nullptr || session.first->next == nullptr) return saved;
+    if (session.saveplan.keepFile) {
         saved.notice = dos::lines({"ZUXL.CFG is left as it was: none of its game sections",
                                    "could be read, so nothing typed in this session is saved."});
         return saved;
     }
     std::string text;
-    const std::uint64_t hash = cfgparts(&text);
-    const bool unchanged = saveplan.scanned && hash == saveplan.written;
-    const std::string bytes = cart::cfgbytes(text, saveplan.keptSections);
+    const std::uint64_t hash = cfgparts(session, &text);
+    const bool unchanged = session.saveplan.scanned && hash == session.saveplan.written;
+    const std::string bytes = cart::cfgbytes(text, session.saveplan.keptSections);
     text = std::string();
-    const bool changed = cart::changedsince(cfgread);
+    const bool changed = cart::changedsince(session.cfgread);
     if (changed && dos::exists(cart::cfgName)) {
         // What the user (or another program) wrote meanwhile is never overwritten; a session
         // that changed nothing has nothing to add to it.
@@ -230,12 +203,12 @@ CfgSave rewritecfg() {
     // A file that holds these very bytes already is left as it is, its time too: an exit that
     // changed nothing writes nothing, and makes no temporary file.
     if (!changed && cart::holdsbytes(bytes)) {
-        deleteimported();
+        deleteimported(session);
         return saved;
     }
     saved.written = cart::writecfg(bytes);
     if (saved.written) {
-        deleteimported();
+        deleteimported(session);
         return saved;
     }
     // zuxl.cfg is as it was; the session's text goes elsewhere rather than nowhere.
@@ -250,8 +223,8 @@ void takefolder(dos::RunLock& lock) {
         fatalExit("ZUX Launcher is already running in this folder.");
 }
 
-bool cfgkeptasis() {
-    return saveplan.keepFile;
+bool cfgkeptasis(const Session& session) {
+    return session.saveplan.keepFile;
 }
 
 dos::Result cfgwritable() {

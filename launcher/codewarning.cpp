@@ -14,7 +14,6 @@
 #include "launcher/options.h"
 #include "launcher/strings.h"
 #include "launcher/zl_scrn.h"
-#include "launcher/zuxl.h"
 
 namespace {
 
@@ -51,11 +50,11 @@ std::vector<std::string> warningRows(const std::vector<std::string>& troubles,
 
 // A joined cheat with some of its slots on and some off does not do what it says: a line for
 // each, naming the slots that are off.
-void partlyOn(std::vector<std::string>& troubles) {
-    for (const cart::JoinedCheat& cheat : cart::joinedCheats(cart::slotsOf(*current))) {
+void partlyOn(const Session& session, std::vector<std::string>& troubles) {
+    for (const cart::JoinedCheat& cheat : cart::joinedCheats(cart::slotsOf(*session.current))) {
         std::vector<int> off;
         for (int s = cheat.first; s < cheat.first + cheat.count; ++s)
-            if (current->genieActive[s] != 1) off.push_back(s);
+            if (session.current->genieActive[s] != 1) off.push_back(s);
         if (off.empty() || static_cast<int>(off.size()) == cheat.count) continue;
         std::string slots;
         for (int s : off) slots += (slots.empty() ? "" : ", ") + std::to_string(s);
@@ -70,32 +69,34 @@ void partlyOn(std::vector<std::string>& troubles) {
 
 }  // namespace
 
-std::vector<std::string> codetroubles() {
+std::vector<std::string> codetroubles(const Session& session) {
     std::vector<std::string> troubles;
     std::optional<cart::CartImage> image;
-    const cart::Emulator emulator = cart::emulatorOf(exeName);
+    const cart::Emulator emulator = cart::emulatorOf(session.exeName);
     // mGBA, mednafen and Gambatte get every usable code spelt anew or decoded, never as its
     // text: only an option file takes a code as it is typed.
     const bool asTyped = emulator == cart::Emulator::other;
     for (int slot = 0; slot < cart::slotCount; ++slot) {
-        const Text<13>& code = current->genieCode[slot];
-        if (current->genieActive[slot] != 1 || code.empty()) continue;
-        if (!image) image = cart::readCartridge(gamefile(current->gameName));
+        const Text<13>& code = session.current->genieCode[slot];
+        if (session.current->genieActive[slot] != 1 || code.empty()) continue;
+        if (!image) image = cart::readCartridge(gamefile(session, session.current->gameName));
         std::string why = cart::runproblem(cart::decodeCode(code), *image, emulator);
         if (why.empty() && asTyped && !emulatorcode(code))
             why = "only letters, digits and - reach an emulator, so it is not passed on";
         if (!why.empty())
             troubles.push_back("Slot " + std::to_string(slot) + ", " + code.str() + ": " + why);
     }
-    partlyOn(troubles);
+    partlyOn(session, troubles);
     return troubles;
 }
 
-std::string cartridgetrouble() {
+std::string cartridgetrouble(const Session& session) {
     // A DOS emulator is ZUX-DOS's kind, which plays the older Game Boy alone; mGBA and the
     // native programs are left to say for themselves what they play.
-    if (!dosemulator() || !cart::colourOnly(gamefile(current->gameName).view())) return {};
-    return "This game " + std::string(cart::colourOnlyText) + ", and " + exeName.str() +
+    if (!dosemulator(session) ||
+        !cart::colourOnly(gamefile(session, session.current->gameName).view()))
+        return {};
+    return "This game " + std::string(cart::colourOnlyText) + ", and " + session.exeName.str() +
            ", a DOS program, plays the older Game Boy.";
 }
 
@@ -122,8 +123,8 @@ int16_t codewarning(const std::vector<std::string>& troubles, const std::string&
     return answer;
 }
 
-bool runanyway() {
-    const std::string cartridge = cartridgetrouble();
-    const std::vector<std::string> troubles = codetroubles();
+bool runanyway(const Session& session) {
+    const std::string cartridge = cartridgetrouble(session);
+    const std::vector<std::string> troubles = codetroubles(session);
     return (troubles.empty() && cartridge.empty()) || codewarning(troubles, cartridge) == 1;
 }

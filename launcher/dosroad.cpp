@@ -7,16 +7,16 @@
 
 #include "dos/dosbox.h"
 #include "dos/files.h"
+#include "launcher/session.h"
 #include "launcher/strings.h"
-#include "launcher/zuxl.h"
 
 namespace {
 
 // What follows the program's name: the launcher's arguments as the user typed them (a "/" in
 // them is the emulator's switch), then the cartridge, a path DOS reads only with "\".
-Text<400> commandTail() {
-    Text<400> tail = exePass;
-    tail += dos::backslashed(gamefile(current->gameName).view());
+Text<400> commandTail(const Session& session) {
+    Text<400> tail = session.exePass;
+    tail += dos::backslashed(gamefile(session, session.current->gameName).view());
     return tail;
 }
 
@@ -75,15 +75,15 @@ dos::Result staysOnDrive(std::string_view name, dos::LauncherPlace launcher) {
 
 }  // namespace
 
-bool dosemulator() {
-    return dos::isDosProgram(exeName);
+bool dosemulator(const Session& session) {
+    return dos::isDosProgram(session.exeName);
 }
 
-dos::Result runnable(bool dos) {
-    if (dos::Result mapped = driveMapped(exeName); !mapped) return mapped;
-    if (dos::Result mapped = driveMapped(gamePath); !mapped) return mapped;
+dos::Result runnable(const Session& session, bool dos) {
+    if (dos::Result mapped = driveMapped(session.exeName); !mapped) return mapped;
+    if (dos::Result mapped = driveMapped(session.gamePath); !mapped) return mapped;
     if (!dos) return {};
-    const Text<400> tail = commandTail();
+    const Text<400> tail = commandTail(session);
     if (tail.size() > dos::dosTailMax)
         return dos::Result::failed(
             dos::lines({"The command line is too long for DOS:",
@@ -91,7 +91,7 @@ dos::Result runnable(bool dos) {
     // DOS's shell would take these as redirections, a pipe or a quoted rest of the line, and a
     // control byte ends the line: each would run something else than the emulator's command
     // line, or run it reading the keyboard for ever.
-    if (!dos::shellPlain(exeName) || !dos::shellPlain(tail))
+    if (!dos::shellPlain(session.exeName) || !dos::shellPlain(tail))
         return dos::Result::failed(
             dos::lines({"The command line holds < > | \" or a control character,",
                         "which DOS would not pass to the emulator."}));
@@ -100,12 +100,12 @@ dos::Result runnable(bool dos) {
     if (dos::Result drives = dos::dosboxDrives(); !drives)
         return dos::Result::failed(
             dos::lines({"DOSBox cannot be given its drives:", drives.reason}));
-    if (!dos::dosStarts(exeName))
+    if (!dos::dosStarts(session.exeName))
         return dos::Result::failed(
-            dos::lines({exeName, "DOS starts only programs named .COM, .EXE or .BAT."}));
-    const Text<120> cartridge = gamefile(current->gameName);
+            dos::lines({session.exeName, "DOS starts only programs named .COM, .EXE or .BAT."}));
+    const Text<120> cartridge = gamefile(session, session.current->gameName);
     const dos::LauncherPlace launcher = dos::launcherPlace();
-    for (std::string_view name : {exeName.view(), cartridge.view()}) {
+    for (std::string_view name : {session.exeName.view(), cartridge.view()}) {
         if (dos::Result whole = wholeName(name); !whole) return whole;
         if (dos::Result rooted = rootNamed(name); !rooted) return rooted;
         if (dos::Result plain = noDevice(name); !plain) return plain;
@@ -114,6 +114,6 @@ dos::Result runnable(bool dos) {
     return {};
 }
 
-dos::Result rundos() {
-    return dos::runDosbox(exeName, commandTail());
+dos::Result rundos(const Session& session) {
+    return dos::runDosbox(session.exeName, commandTail(session));
 }

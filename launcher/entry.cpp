@@ -23,35 +23,35 @@
 #include "launcher/zl_scrn.h"
 #include "launcher/zuxl.h"
 
-void buildExePass(int argc, char** argv) {
+void buildExePass(Session& session, int argc, char** argv) {
     // A DOS command line could never outgrow exePass; here it can, and a cut would hand the
     // emulator a mangled argument.
     std::string pass = " ";
-    exeArgs.clear();
+    session.exeArgs.clear();
     for (int i = 1; i < argc; ++i) {
         pass += cart::stripstring(argv[i]).view();
         pass += ' ';
-        exeArgs.emplace_back(argv[i]);
+        session.exeArgs.emplace_back(argv[i]);
     }
     if (pass.size() > Text<256>::capacity) fatalExit("ZUXL: Too many arguments for the emulator!");
-    exePass = pass;
+    session.exePass = pass;
 }
 
 namespace {
 
 void startMouse() {
-    if (FindMouseDriver()) mouseButtons = InitMouseDriver();
-    if (mouseButtons == 0) return;
+    if (FindMouseDriver()) mouse().mouseButtons = InitMouseDriver();
+    if (mouse().mouseButtons == 0) return;
     // The pointer's range: from the first cell's first pixel to the last cell's.
     SetMouseCursorLimits(0, 0, 8 * (dos::screenWidth - 1), 8 * (dos::screenHeight - 1));
-    QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
+    QueryMouse(mouse().mouseX, mouse().mouseY, mouse().mouseL, mouse().mouseC, mouse().mouseR);
 }
 
-void startList() {
-    first = newgbfile();
-    first->next = nullptr;
-    first->prev = nullptr;
-    first->gameName.clear();
+void startList(Session& session) {
+    session.first = newgbfile();
+    session.first->next = nullptr;
+    session.first->prev = nullptr;
+    session.first->gameName.clear();
 }
 
 }  // namespace
@@ -62,10 +62,10 @@ void showreading(const gbfile& game) {
     abox(message);
 }
 
-void checkcfgwritable() {
-    if (first == nullptr || first->next == nullptr) return;
+void checkcfgwritable(const Session& session) {
+    if (session.first == nullptr || session.first->next == nullptr) return;
     dos::Result writable = cfgwritable();
-    if (cfgkeptasis()) {
+    if (cfgkeptasis(session)) {
         alertbox({"ZUXL.CFG will be left as it is: none of its game sections",
                   "could be read, so nothing typed in this session can be saved."});
     } else if (!writable) {
@@ -79,8 +79,8 @@ void checkcfgwritable() {
     }
 }
 
-void savediz() {
-    CfgSave saved = rewritecfg();
+void savediz(Session& session) {
+    CfgSave saved = rewritecfg(session);
     if (!saved.written && saved.changed)
         fatalExit(
             "ZUXL.CFG changed while the launcher ran; no file could take this session's "
@@ -90,6 +90,12 @@ void savediz() {
 }
 
 int zuxlMain(int argc, char** argv) {
+    // The session lives as long as the launcher runs; the screens and commands are handed it.
+    Session session;
+    return zuxlMain(session, argc, argv);
+}
+
+int zuxlMain(Session& session, int argc, char** argv) {
     if (answerOption(argc, argv)) return 0;
     dos::consoleOpen();
     // The start reads each folder once, whatever its locks and sweeps look up there.
@@ -98,42 +104,42 @@ int zuxlMain(int argc, char** argv) {
     dos::RunLock folderLock;
     takefolder(folderLock);
     startMouse();
-    startList();
+    startList(session);
     bkscreen();
     SavedRect underTitle(titleArea);
     title();
-    getcfg();
-    buildExePass(argc, argv);
+    getcfg(session);
+    buildExePass(session, argc, argv);
     // Shown once the main screen is up: a run still under way keeps its files.
-    const dos::Result recovered = recoverOptionFile();
+    const dos::Result recovered = recoverOptionFile(session);
     dos::releaseListings();
     // The key that leaves the title is taken; keys typed after it wait for the main screen.
     waitinput(false, true);
     // From the scan's read of the cartridge folder to the main screen's first lookups in it.
     dos::holdListings();
-    int16_t numofgames = getgames(showreading);
+    int16_t numofgames = getgames(session, showreading);
     // A press that left the title, or came during the scan, is no click on the main screen: the
     // poll takes a click, the release wait a button still held.
-    if (mouseButtons) {
+    if (mouse().mouseButtons) {
         pollmouse();
         releasewait();
     }
     underTitle.restore();
-    current = first->next != nullptr ? first->next : first;
-    filldefault(defaultsOnly);
-    filldefault(gameOptions);
+    session.current = session.first->next != nullptr ? session.first->next : session.first;
+    filldefault(session, defaultsOnly);
+    filldefault(session, gameOptions);
     mainmenu();
     {
         // The pointer shows while the main screen is up.
         PointerShown shown;
-        int16_t curpos = updateMenu(0, numofgames, 0, 1);
+        int16_t curpos = updateMenu(session, 0, numofgames, 0, 1);
         dos::releaseListings();
-        checkcfgwritable();
+        checkcfgwritable(session);
         if (!recovered) failurebox(recovered);
-        mainloop(numofgames, curpos);
+        mainloop(session, numofgames, curpos);
     }
     abox("Updating config file");
-    savediz();
+    savediz(session);
     // Nobody is left to read the goodbye when the terminal went away or a stop was asked for.
     if (!dos::hangupRequested()) {
         byebye();
@@ -144,9 +150,10 @@ int zuxlMain(int argc, char** argv) {
     dos::clrscr();
     dos::consoleClose();
     // Said once the screen is the shell's again, where it stays to be read.
-    if (long skipped = longnames(); skipped > 0)
+    if (long skipped = longnames(session); skipped > 0)
         std::fputs(cart::longNameNote("zuxl", skipped).c_str(), stderr);
-    if (long gbc = gbcnames(); gbc > 0) std::fputs(cart::gbcNote("zuxl", gbc).c_str(), stderr);
+    if (long gbc = gbcnames(session); gbc > 0)
+        std::fputs(cart::gbcNote("zuxl", gbc).c_str(), stderr);
     folderLock.release(true);
     return 0;
 }

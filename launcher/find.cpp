@@ -8,7 +8,6 @@
 #include "dos/ascii.h"
 #include "dos/console.h"
 #include "launcher/lineedit.h"
-#include "launcher/zuxl.h"
 
 namespace {
 
@@ -65,17 +64,17 @@ void message(std::string_view line) {
 
 }  // namespace
 
-int16_t findgame(std::string_view text, int16_t curgame) {
-    if (text.empty() || current == nullptr || current->gameName.empty()) return 0;
+int16_t findgame(const Session& session, std::string_view text, int16_t curgame) {
+    if (text.empty() || session.current == nullptr || session.current->gameName.empty()) return 0;
     const Needle needle(text);
     int16_t position = curgame;
-    for (const gbfile* game = current->next; game != nullptr; game = game->next)
+    for (const gbfile* game = session.current->next; game != nullptr; game = game->next)
         if (++position, holds(needle, *game)) return position;
     position = 0;
-    for (const gbfile* game = first->next; game != nullptr; game = game->next) {
+    for (const gbfile* game = session.first->next; game != nullptr; game = game->next) {
         ++position;
         if (holds(needle, *game)) return position;
-        if (game == current) break;
+        if (game == session.current) break;
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cart/text.h"
+#include "launcher/session.h"
 #include "launcher/zl_scrn.h"
 
 // The find box: a question box of the dialogs' look, wide enough for a text field of
@@ -19,7 +20,7 @@ using FindText = Text<findLength + 1>;
 // curgame, whose name or one of whose description lines holds text, letters alike in either
 // ASCII case. The search goes on from the first game after the last and ends with current
 // itself. 0 when no game holds it, or text is empty.
-int16_t findgame(std::string_view text, int16_t curgame);
+int16_t findgame(const Session& session, std::string_view text, int16_t curgame);
 // Asks for a search text in the find box with the line editor, and puts back what the box
 // covered: text is what Enter took, empty when Esc cancelled.
 void findbox(FindText& text);

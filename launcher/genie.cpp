@@ -15,7 +15,6 @@
 #include "launcher/mousefnc.h"
 #include "launcher/run.h"
 #include "launcher/zl_scrn.h"
-#include "launcher/zuxl.h"
 
 using namespace dos;
 
@@ -34,17 +33,17 @@ constexpr std::array<HitArea, cart::slotCount + 3> hitAreas = [] {
     return areas;
 }();
 
-void toggle(int slot) {
-    if (current->genieCode[slot].empty()) return;
-    current->genieActive[slot] = current->genieActive[slot] == 0 ? 1 : 0;
+void toggle(Session& session, int slot) {
+    if (session.current->genieCode[slot].empty()) return;
+    session.current->genieActive[slot] = session.current->genieActive[slot] == 0 ? 1 : 0;
 }
 
-void editCode() {
+void editCode(Session& session) {
     int16_t editnum = getnumber(0, cart::slotCount - 1, "Edit which code?");
     if (editnum == numberCancelled) return;
 
     const auto row = static_cast<int16_t>(genieSlotRow + editnum);
-    Text<80> temp[2] = {current->genieCode[editnum], current->genieDiz[editnum]};
+    Text<80> temp[2] = {session.current->genieCode[editnum], session.current->genieDiz[editnum]};
     // A code and its description share one line of the launcher file, split at the first
     // blank: a blank inside the code would move part of it into the description.
     getinput(temp[0], row, genieCodeColumn, cart::slotCodeWidth, false);
@@ -52,10 +51,10 @@ void editCode() {
 
     if (confirm("Save GG code & diz?")) {
         upcase(temp[0]);
-        current->genieCode[editnum] = temp[0];
-        current->genieDiz[editnum] = temp[1];
+        session.current->genieCode[editnum] = temp[0];
+        session.current->genieDiz[editnum] = temp[1];
         // A slot without a code must not reach the emulator as an empty "-cheat" line.
-        if (temp[0].empty()) current->genieActive[editnum] = 0;
+        if (temp[0].empty()) session.current->genieActive[editnum] = 0;
     }
 }
 
@@ -65,8 +64,8 @@ void status(std::string_view step) {
 
 }  // namespace
 
-void runzux() {
-    RunReport run = rungame(status);
+void runzux(Session& session) {
+    RunReport run = rungame(session, status);
     for (const dos::Result& failure : run.failures) failurebox(failure);
     if (run.refused) return;
     // The emulator had the terminal: the screens under the code menu are painted again.
@@ -77,11 +76,11 @@ void runzux() {
     park();
 }
 
-void updategenie() {
+void updategenie(Session& session) {
     for (int n = 0; n < cart::slotCount; ++n) {
         const int row = genieSlotRow + n;
         gotoxy(genieNumberColumn, row);
-        if (current->genieCode[n].empty()) {
+        if (session.current->genieCode[n].empty()) {
             textattr(markerAttr);
             cprintf("[%1d]", n);
         } else {
@@ -92,36 +91,38 @@ void updategenie() {
             textattr(accentAttr);
             cputs("]");
         }
-        writeat(genieOnColumn, row, markAttr, current->genieActive[n] == 1 ? "√"_cp : " ");
+        writeat(genieOnColumn, row, markAttr, session.current->genieActive[n] == 1 ? "√"_cp : " ");
         textattr(fieldAttr);
-        writefield(genieCodeColumn, row, cart::slotCodeWidth, current->genieCode[n]);
-        writefield(genieDizColumn, row, cart::slotDescriptionWidth, current->genieDiz[n]);
+        writefield(genieCodeColumn, row, cart::slotCodeWidth, session.current->genieCode[n]);
+        writefield(genieDizColumn, row, cart::slotDescriptionWidth, session.current->genieDiz[n]);
     }
     park();
 }
 
-int16_t geniemenu() {
+int16_t geniemenu(Session& session) {
     int16_t ranFlag = 0;
 
     SavedRect underMenu(genieBox);
     drawgenie();
-    updategenie();
-    boxloop(hitAreas, updategenie, [&](int userinput) {
-        if (userinput >= '0' && userinput <= '9') {
-            toggle(userinput - '0');
-        } else if (userinput == 'E') {
-            editCode();
-        } else if (userinput == keycode::enter) {
-            // A code that cannot work is named first; the user may stay and mend it.
-            if (!runanyway()) return false;
-            runzux();
-            ranFlag = 1;
-            return true;
-        } else if (userinput == 'X' || userinput == keycode::esc) {
-            return true;
-        }
-        return false;
-    });
+    updategenie(session);
+    boxloop(
+        hitAreas, [&] { updategenie(session); },
+        [&](int userinput) {
+            if (userinput >= '0' && userinput <= '9') {
+                toggle(session, userinput - '0');
+            } else if (userinput == 'E') {
+                editCode(session);
+            } else if (userinput == keycode::enter) {
+                // A code that cannot work is named first; the user may stay and mend it.
+                if (!runanyway(session)) return false;
+                runzux(session);
+                ranFlag = 1;
+                return true;
+            } else if (userinput == 'X' || userinput == keycode::esc) {
+                return true;
+            }
+            return false;
+        });
     underMenu.restore();
     return ranFlag;
 }

@@ -20,14 +20,14 @@
 namespace {
 
 // The option file's names: the file, its backup during a run, the run's lock.
-Text<120> optionName() {
-    return newname(exeName, "cfg");
+Text<120> optionName(const Session& session) {
+    return newname(session.exeName, "cfg");
 }
-Text<120> optionBackup() {
-    return newname(exeName, "gfc");
+Text<120> optionBackup(const Session& session) {
+    return newname(session.exeName, "gfc");
 }
-Text<120> lockName() {
-    return newname(exeName, "lck");
+Text<120> lockName(const Session& session) {
+    return newname(session.exeName, "lck");
 }
 
 // The option file's name with its last part spelt as the user's file has it, or as it stands
@@ -100,11 +100,11 @@ dos::Result stillRunning(std::string_view program, std::string_view what) {
 
 // Puts back what an interrupted run with codes left in the cartridge folder; fails when a run
 // with codes is still under way.
-dos::Result recoverCheatsFiles() {
+dos::Result recoverCheatsFiles(const Session& session) {
     // The folder of any cartridge of the collection, whatever its name: its record names the
     // files.
     SetAside folder(SetAside::Policy::elsewhere, {}, {},
-                    cheatsLock(dos::absolutePath(gamefile("?"))));
+                    cheatsLock(dos::absolutePath(gamefile(session, "?"))));
     if (!folder.recover()) return stillRunning("mGBA", "its cheats file");
     return {};
 }
@@ -118,24 +118,25 @@ CheatsBegin refusedCheats(std::string why) {
 
 }  // namespace
 
-dos::Result recoverOptionFile() {
-    dos::Result cheats = recoverCheatsFiles();
-    SetAside run = optionfileguard();
+dos::Result recoverOptionFile(const Session& session) {
+    dos::Result cheats = recoverCheatsFiles(session);
+    SetAside run = optionfileguard(session);
     dos::removeStaleTemps(run.name());
     dos::removeDeadRunFolders();
-    if (!run.recover()) return stillRunning(exeName, "its option file");
+    if (!run.recover()) return stillRunning(session.exeName, "its option file");
     return cheats;
 }
 
-Text<120> userOptionFile() {
-    const SetAside run = optionfileguard();
+Text<120> userOptionFile(const Session& session) {
+    const SetAside run = optionfileguard(session);
     return Text<120>(std::string_view(run.userFile()));
 }
 
-SetAside optionfileguard(CfgSpelling spelling) {
+SetAside optionfileguard(const Session& session, CfgSpelling spelling) {
     const Text<120> name =
-        spelling == CfgSpelling::users ? userSpelling(optionName()) : optionName();
-    return SetAside(SetAside::Policy::refuse, name.str(), optionBackup().str(), lockName().str());
+        spelling == CfgSpelling::users ? userSpelling(optionName(session)) : optionName(session);
+    return SetAside(SetAside::Policy::refuse, name.str(), optionBackup(session).str(),
+                    lockName(session).str());
 }
 
 dos::Result beginrun(SetAside& run) {

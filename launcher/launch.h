@@ -9,17 +9,18 @@
 
 #include "cart/text.h"
 #include "dos/result.h"
+#include "launcher/session.h"
 #include "launcher/setaside.h"
 
 // Puts back what a run that never finished left aside, the option file and mGBA's cheats files
 // in the cartridge folder, and removes the private folders of runs whose emulator has ended.
 // A run is over when its emulator is: the files of a run still under way (of another launcher,
 // or of one killed while its emulator goes on) are left as they are, and the result says so.
-[[nodiscard]] dos::Result recoverOptionFile();
+[[nodiscard]] dos::Result recoverOptionFile(const Session& session);
 // The file that holds the user's emulator options now: the option file, or its backup while a
 // run (of any launcher) has the user's file aside; empty when the user has none, as while a run
 // has its generated file in the option file's place.
-Text<120> userOptionFile();
+Text<120> userOptionFile(const Session& session);
 // The spelling of the option file's name that a run writes its file under.
 enum class CfgSpelling {
     asNamed,  // the name as the launcher makes it (exeName's .cfg): a native program reads it
@@ -30,7 +31,7 @@ enum class CfgSpelling {
 // The guard of the user's option file, exeName's .cfg, around one run: it waits as exeName's
 // .gfc under a lock, exeName's .lck, held from beginrun to endrun, and by the emulator started
 // meanwhile for as long as it lives. The run's file is noted with noteWritten once written.
-SetAside optionfileguard(CfgSpelling spelling = CfgSpelling::asNamed);
+SetAside optionfileguard(const Session& session, CfgSpelling spelling = CfgSpelling::asNamed);
 // Sets the user's file aside and leaves the option file's name free for the generated file;
 // fails, saying why for the user, when the run must not go on: another launcher's run holds
 // the lock, or the name cannot be freed.

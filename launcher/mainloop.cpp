@@ -17,7 +17,6 @@
 #include "launcher/refscreens.h"
 #include "launcher/submenu.h"
 #include "launcher/zl_scrn.h"
-#include "launcher/zuxl.h"
 
 using namespace dos;
 
@@ -25,8 +24,10 @@ namespace {
 
 constexpr char noCommand = 'Z';
 
-// The loop's own state; it lives for one run of the main screen.
+// The loop's own state, with the session it works on; it lives for one run of the main screen.
 struct MainState {
+    explicit MainState(Session& s) : session(s) {}
+    Session& session;
     int16_t numofgames = 0;
     int16_t curgame = 1;
     int16_t colpos = 0;
@@ -61,28 +62,28 @@ void edit(FieldText field, int row, int col, int width) {
              static_cast<int16_t>(length));
 }
 
-void colourChoice() {
+void colourChoice(Session& session) {
     const int last = colourCount() - 1;
     int16_t editnum = getnumber(0, static_cast<int16_t>(last), "Edit which colour?");
     if (editnum == numberCancelled) return;
     const int row = firstOptionRow + editnum;
-    FieldText field = optionAt(row, true)->field.text(mainset);
+    FieldText field = optionAt(row, true)->field.text(session.mainset);
     edit(field, row, colourColumn, colourWidth);
     for (char* p = field.data; *p; ++p) *p = dos::upcase(*p);
 }
 
 // A key that works options: the colour choice for the colours' key; for the other settings,
 // each of the key's flags toggled and each of its values edited, top to bottom.
-void optionCommand(int key) {
-    for (const OptionRow& option : optionTable)
-        if (option.colour && option.hotkey == key) return colourChoice();
+void optionCommand(Session& session, int key) {
+    for (const OptionRow& option : optionTable())
+        if (option.colour && option.hotkey == key) return colourChoice(session);
     for (int row = firstOptionRow; row <= lastOptionRow; ++row) {
         const OptionRow* option = optionAt(row, false);
         if (option == nullptr || option->hotkey != key) continue;
         if (int16_t settings::*flag = option->field.flag)
-            mainset.*flag = mainset.*flag == 0 ? 1 : 0;
+            session.mainset.*flag = session.mainset.*flag == 0 ? 1 : 0;
         else
-            edit(option->field.text(mainset), row, valueColumn, valueWidth);
+            edit(option->field.text(session.mainset), row, valueColumn, valueWidth);
     }
 }
 
@@ -92,20 +93,20 @@ void exitQuestion(MainState& st) {
 
 void stepAndReload(bool forward, int n, MainState& st) {
     if (forward)
-        stepForward(n, st.curgame);
+        stepForward(st.session, n, st.curgame);
     else
-        stepBack(n, st.curgame);
-    filldefault(gameOptions);
+        stepBack(st.session, n, st.curgame);
+    filldefault(st.session, gameOptions);
 }
 
 // Home and End go straight to their game: a walk along the list would cost a key as much as
 // the list is long.
 void jumpAndReload(gbfile* game, int16_t position, MainState& st) {
     if (game != nullptr) {
-        current = game;
+        st.session.current = game;
         st.curgame = position;
     }
-    filldefault(gameOptions);
+    filldefault(st.session, gameOptions);
 }
 
 // A turn of the wheel moves by one list column a notch, as Left and Right do.
@@ -116,7 +117,7 @@ void wheelTurn(int notches, MainState& st) {
 // Selects the next game that holds the text, as stepping to it selects it; says so when none
 // does.
 void findnext(std::string_view text, MainState& st) {
-    const int16_t found = findgame(text, st.curgame);
+    const int16_t found = findgame(st.session, text, st.curgame);
     if (found == 0) return notfound(text);
     stepAndReload(found > st.curgame, found > st.curgame ? found - st.curgame : st.curgame - found,
                   st);
@@ -138,12 +139,12 @@ void findAgain(MainState& st) {
     findnext(st.lastfind, st);
 }
 
-void defaults(MainState&) {
-    filldefault(defaultsOnly);
+void defaults(MainState& st) {
+    filldefault(st.session, defaultsOnly);
 }
 
-void openSubmenu(MainState&) {
-    if (!current->gameName.empty()) submenu();
+void openSubmenu(MainState& st) {
+    if (!st.session.current->gameName.empty()) submenu(st.session);
 }
 
 // What a key or a click does to the loop's state.
@@ -187,7 +188,7 @@ constexpr MainKey mainKeys[] = {
     {0,               scan::right, noLabel,             [](MainState& st) { stepAndReload(true, listRows, st); }},
     {0,               scan::pgUp,  noLabel,             [](MainState& st) { stepAndReload(false, listPage, st); }},
     {0,               scan::pgDn,  noLabel,             [](MainState& st) { stepAndReload(true, listPage, st); }},
-    {0,               scan::home,  noLabel,             [](MainState& st) { jumpAndReload(first->next, 1, st); }},
+    {0,               scan::home,  noLabel,             [](MainState& st) { jumpAndReload(st.session.first->next, 1, st); }},
     {0,               scan::end,   noLabel,             [](MainState& st) { jumpAndReload(st.lastgame, st.numofgames, st); }},
 };
 // clang-format on
@@ -255,7 +256,7 @@ int mouseCommand(MainState& st, int& scanCode) {
             st.mousecol = static_cast<int16_t>(column);
             // The row comes from the poll that saw the press; a pointer moved since then
             // still means a slot of the column that was hit.
-            const int row = mouseY / 8 + 1;
+            const int row = mouse().mouseY / 8 + 1;
             st.mouserow = static_cast<int16_t>(std::clamp(row - listTop + 1, 1, listRows));
             st.fileclick = 1;
             return noCommand;
@@ -269,7 +270,7 @@ void command(int userinput, int scanCode, MainState& st) {
     if (k != nullptr && k->action != nullptr)
         k->action(st);
     else if (userinput != 0)
-        optionCommand(userinput);
+        optionCommand(st.session, userinput);
 }
 
 // A first click on a game selects it; a click on the selected game opens its submenu.
@@ -277,7 +278,7 @@ void listClick(MainState& st) {
     int filepos = st.curgame;
     int mousepos = (st.colpos - st.discol + st.mousecol) * listRows + st.mouserow;
     if (filepos == mousepos) {
-        if (!current->gameName.empty()) submenu();
+        if (!st.session.current->gameName.empty()) submenu(st.session);
     } else if (filepos < mousepos) {
         stepAndReload(true, mousepos - filepos, st);
     } else {
@@ -301,10 +302,10 @@ void pageUpdate(MainState& st) {
 }
 
 void onePass(MainState& st) {
-    if (mouseButtons) pollmouse();
+    if (mouse().mouseButtons) pollmouse();
     bool keyWaiting = kbhit();
-    int16_t wheel = mouseButtons ? MouseWheel() : 0;
-    bool pressed = mouseButtons && mouseL;
+    int16_t wheel = mouse().mouseButtons ? MouseWheel() : 0;
+    bool pressed = mouse().mouseButtons && mouse().mouseL;
     if (!keyWaiting && !pressed && wheel == 0) return;
 
     int userinput = noCommand;
@@ -326,25 +327,25 @@ void onePass(MainState& st) {
     else
         command(userinput, scanCode, st);
     // Notches turned while a box of the command was open were meant for that box.
-    if (mouseButtons) MouseWheel();
-    if (mouseButtons && st.fileclick == 1) {
+    if (mouse().mouseButtons) MouseWheel();
+    if (mouse().mouseButtons && st.fileclick == 1) {
         listClick(st);
         st.fileclick = 0;
     }
     pageUpdate(st);
-    st.curpos = updateMenu(static_cast<int16_t>(st.colpos - st.discol), st.numofgames, st.colpos,
-                           st.curgame);
+    st.curpos = updateMenu(st.session, static_cast<int16_t>(st.colpos - st.discol), st.numofgames,
+                           st.colpos, st.curgame);
     releasewait();
 }
 
 }  // namespace
 
-void mainloop(int16_t numofgames, int16_t curpos) {
-    MainState st;
+void mainloop(Session& session, int16_t numofgames, int16_t curpos) {
+    MainState st{session};
     st.numofgames = numofgames;
     st.curpos = curpos;
-    for (gbfile* game = first->next; game != nullptr; game = game->next) st.lastgame = game;
-    if (mouseButtons) MouseWheel();  // turned at the title: not meant for the list
+    for (gbfile* game = session.first->next; game != nullptr; game = game->next) st.lastgame = game;
+    if (mouse().mouseButtons) MouseWheel();  // turned at the title: not meant for the list
     while (st.exitFlag == 0) {
         // A terminal that went away, or a request to stop, leaves as a confirmed exit does,
         // so the shutdown still writes the launcher file.

@@ -3,5 +3,7 @@
 
 #include <cstdint>
 
+#include "launcher/session.h"
+
 // Runs the main screen until the exit question is answered yes (or the terminal went away).
-void mainloop(int16_t numofgames, int16_t curpos);
+void mainloop(Session& session, int16_t numofgames, int16_t curpos);

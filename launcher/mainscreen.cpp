@@ -10,7 +10,6 @@
 #include "dos/cp437.h"
 #include "launcher/options.h"
 #include "launcher/zl_scrn.h"
-#include "launcher/zuxl.h"
 
 using namespace dos;
 
@@ -160,16 +159,17 @@ void writeValue(int col, int row, int width, std::string_view value) {
 }
 
 // What the main screen shows of an option: a flag as YES or NO, a value as its text.
-std::string_view valueText(const OptionRow& option) {
-    if (option.field.flag != nullptr) return mainset.*option.field.flag == 1 ? "YES" : "NO ";
-    return option.field.text(mainset).view();
+std::string_view valueText(Session& session, const OptionRow& option) {
+    if (option.field.flag != nullptr)
+        return session.mainset.*option.field.flag == 1 ? "YES" : "NO ";
+    return option.field.text(session.mainset).view();
 }
 
 // The first game of the page that starts at list column colpos: a walk back from the current
 // game, which is on that page, never one from the head of the list.
-const gbfile* pageStart(int colpos, int curgame) {
-    if (current == nullptr || current->gameName.empty()) return first->next;
-    const gbfile* game = current;
+const gbfile* pageStart(const Session& session, int colpos, int curgame) {
+    if (session.current == nullptr || session.current->gameName.empty()) return session.first->next;
+    const gbfile* game = session.current;
     for (int i = curgame - 1 - colpos * listRows; i > 0 && game->prev; --i) game = game->prev;
     return game;
 }
@@ -188,7 +188,8 @@ void mainmenu() {
     park();
 }
 
-int16_t updateMenu(int16_t colpos, int16_t gbtotal, int16_t curpos, int16_t curgame) {
+int16_t updateMenu(Session& session, int16_t colpos, int16_t gbtotal, int16_t curpos,
+                   int16_t curgame) {
     // The marker's place on the track, between "◄" and "►".
     constexpr int trackFrom = scrollLeft + 1, trackTo = scrollRight - 1;
     double offset = 0;
@@ -202,21 +203,22 @@ int16_t updateMenu(int16_t colpos, int16_t gbtotal, int16_t curpos, int16_t curg
     textattr(fieldAttr);
     for (int row = firstOptionRow; row <= lastOptionRow; ++row)
         if (const OptionRow* colour = optionAt(row, true))
-            writeValue(colourColumn, row, colourWidth, colour->field.text(mainset).view());
+            writeValue(colourColumn, row, colourWidth, colour->field.text(session.mainset).view());
     for (int row = firstOptionRow; row <= lastOptionRow; ++row)
         if (const OptionRow* option = optionAt(row, false))
-            writeValue(valueColumn, row, valueWidth, valueText(*option));
+            writeValue(valueColumn, row, valueWidth, valueText(session, *option));
 
     gotoxy(trackFrom, scrollRow);
     for (int i = trackFrom; i <= trackTo; ++i) cputs("░"_cp);
     gotoxy(marker, scrollRow);
     say(scrollMarkerAttr, "■"_cp);
 
-    const gbfile* game = pageStart(colpos, curgame);
+    const gbfile* game = pageStart(session, colpos, curgame);
     int slot = 0;
     for (; game && slot < listPage; game = game->next, ++slot)
-        writeSlot(slot, game->gameName,
-                  game->gameName.view() == current->gameName.view() ? selectedAttr : fieldAttr);
+        writeSlot(
+            slot, game->gameName,
+            game->gameName.view() == session.current->gameName.view() ? selectedAttr : fieldAttr);
     if (gbtotal > listRows)
         for (; slot < listPage; ++slot) writeSlot(slot, "", fieldAttr);
 

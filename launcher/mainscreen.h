@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "launcher/session.h"
 #include "launcher/zl_scrn.h"
 
 inline constexpr Box mainBox{4, 3, 75, 20};
@@ -37,4 +38,5 @@ void mainmenu();
 // games, and the page of games that starts at list column colpos, the current one highlighted.
 // curgame is the current game's place in the list (from 1): the page is found from the current
 // game, so a redraw costs the same anywhere in a long list. Returns the scroll marker's column.
-int16_t updateMenu(int16_t colpos, int16_t gbtotal, int16_t curpos, int16_t curgame);
+int16_t updateMenu(Session& session, int16_t colpos, int16_t gbtotal, int16_t curpos,
+                   int16_t curgame);

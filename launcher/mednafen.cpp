@@ -257,32 +257,33 @@ std::vector<std::string> mednafenArgs(const settings& s,
     return args;
 }
 
-void runmednafen(RunStatus status, RunReport& run) {
+void runmednafen(Session& session, RunStatus status, RunReport& run) {
     status("Saving config...");
-    const std::string cartridge = runcartridge();
+    const std::string cartridge = runcartridge(session);
     const MednafenUser user = mednafenUser();
     bool codes = false;
     for (int slot = 0; slot < cart::slotCount; ++slot)
-        codes = codes || (current->genieActive[slot] == 1 &&
-                          cart::decodeCode(current->genieCode[slot]).usable());
+        codes = codes || (session.current->genieActive[slot] == 1 &&
+                          cart::decodeCode(session.current->genieCode[slot]).usable());
     const std::string userCheats = userFile(user, "filesys.path_cheat", "cheats", "gb.cht");
     std::string cheats = userCheats;
     if (codes) {
-        const cart::CartImage image = cart::readCartridge(gamefile(current->gameName));
+        const cart::CartImage image =
+            cart::readCartridge(gamefile(session, session.current->gameName));
         if (!image.read()) {
             run.failures.push_back(dos::Result::failed(
                 dos::lines({dos::shownName(cartridge) + " cannot be read: " + image.why,
                             "The game was not run."})));
             return;
         }
-        cheats =
-            mednafenCheats(*current, cart::md5Hex(image.bytes), baseName(cartridge), userCheats);
+        cheats = mednafenCheats(*session.current, cart::md5Hex(image.bytes), baseName(cartridge),
+                                userCheats);
     }
     const std::string paletteName = baseName(cartridge) + ".pal";
     std::string userPalette = userFile(user, "filesys.path_palette", "palettes", paletteName);
     if (userPalette.empty())
         userPalette = userFile(user, "filesys.path_palette", "palettes", "gb.pal");
-    const std::string palette = mednafenPalette(mainset, userPalette);
+    const std::string palette = mednafenPalette(session.mainset, userPalette);
 
     // mednafen keeps a second of its own off a base folder by the lock file there; the run's
     // mednafen has a base folder of its own, so the run holds the user's lock for it, keeping
@@ -307,9 +308,10 @@ void runmednafen(RunStatus status, RunReport& run) {
         }
         status("Running mednafen!");
         result = runemulator(
-            mednafenArgs(mainset, launcherargs(), folder.path("zuxl-cheats"), codes,
+            session,
+            mednafenArgs(session.mainset, launcherargs(session), folder.path("zuxl-cheats"), codes,
                          palette.empty() ? std::string() : folder.path("zuxl-palettes"), cartridge),
             true, {"MEDNAFEN_HOME=" + folder.dir()});
     }
-    reportrun(result, run);
+    reportrun(session, result, run);
 }

@@ -5,9 +5,10 @@
 #include <exception>
 
 #include "dos/mouse.h"
-#include "launcher/zuxl.h"
 
 namespace {
+
+Mouse theMouse;
 
 dos::MouseRegs call(int16_t function, int16_t cx = 0, int16_t dx = 0) {
     dos::MouseRegs regs;
@@ -19,6 +20,10 @@ dos::MouseRegs call(int16_t function, int16_t cx = 0, int16_t dx = 0) {
 }
 
 }  // namespace
+
+Mouse& mouse() {
+    return theMouse;
+}
 
 int16_t FindMouseDriver() {
     return dos::mouseVector() != 0 ? 1 : 0;
@@ -72,7 +77,7 @@ int16_t MouseWheel() {
 }
 
 PointerHidden::PointerHidden()
-    : mouse_(mouseButtons != 0), exceptions_(std::uncaught_exceptions()) {
+    : mouse_(theMouse.mouseButtons != 0), exceptions_(std::uncaught_exceptions()) {
     if (mouse_) HideMouseCursor();
 }
 
@@ -80,7 +85,8 @@ PointerHidden::~PointerHidden() {
     if (mouse_ && std::uncaught_exceptions() <= exceptions_) ShowMouseCursor();
 }
 
-PointerShown::PointerShown() : mouse_(mouseButtons != 0), exceptions_(std::uncaught_exceptions()) {
+PointerShown::PointerShown()
+    : mouse_(theMouse.mouseButtons != 0), exceptions_(std::uncaught_exceptions()) {
     if (mouse_) ShowMouseCursor();
 }
 

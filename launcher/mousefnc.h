@@ -1,8 +1,17 @@
-// The mouse driver interface. Every call but FindMouseDriver is made only when mouseButtons
-// is nonzero.
+// The mouse driver interface and the mouse as the last poll left it. Every call but
+// FindMouseDriver is made only when mouse().mouseButtons is nonzero.
 #pragma once
 
 #include <cstdint>
+
+// The mouse: the pointer in pixels (8 a cell), the buttons 0 or 1, and how many it has (0 for
+// no mouse).
+struct Mouse {
+    int16_t mouseX = 0, mouseY = 0, mouseL = 0, mouseC = 0, mouseR = 0, mouseButtons = 0;
+};
+// The program's one mouse, kept by this module as the driver keeps the pointer: the start-up
+// sets it up, the polls fill it in, every screen reads it.
+Mouse& mouse();
 
 // Nonzero when a mouse driver is installed.
 int16_t FindMouseDriver();

@@ -109,9 +109,14 @@ bool readoptionfile(std::string_view fileName, settings& s) {
 }  // namespace
 
 static_assert(keywordCount() == 50);
-const std::array<const char*, 51> Options = keywordsOf();
+const std::array<const char*, 51>& Options() {
+    static constexpr std::array<const char*, 51> keywords = keywordsOf();
+    return keywords;
+}
 
-const std::span<const OptionRow> optionTable = optionRows;
+std::span<const OptionRow> optionTable() {
+    return optionRows;
+}
 
 void FieldText::assign(std::string_view value) const {
     std::size_t n = std::min(value.size(), capacity);
@@ -202,26 +207,28 @@ Text<80> getoption(dos::InFile& fp) {
     }
 }
 
-void filldefault(int16_t type) {
-    cfgdef = builtinDefaults();
-    readoptionfile(userOptionFile(), cfgdef);
+void filldefault(Session& session, int16_t type) {
+    session.cfgdef = builtinDefaults();
+    readoptionfile(userOptionFile(session), session.cfgdef);
     // Every game's options are applied over the emulator's defaults, so nothing of the game
     // shown before carries over. The empty list head has no option file of its own.
-    mainset = cfgdef;
-    if (type == defaultsOnly || current == nullptr || current->gameName.empty()) return;
-    readoptionfile(gamefile(current->gameName, "dat"), mainset);
+    session.mainset = session.cfgdef;
+    if (type == defaultsOnly || session.current == nullptr || session.current->gameName.empty())
+        return;
+    readoptionfile(gamefile(session, session.current->gameName, "dat"), session.mainset);
 }
 
-dos::Result savecfg(std::string_view fileName, int16_t type) {
+dos::Result savecfg(Session& session, std::string_view fileName, int16_t type) {
     // The file is replaced whole: a failure anywhere leaves the old one as it was, and the
     // commit says why the first step that failed did.
     dos::OutFile fp;
     if (fp.create(fileName, true)) {
-        (void)writeoptions(fp, mainset);
-        if (type == withCodes && current != nullptr)
+        (void)writeoptions(fp, session.mainset);
+        if (type == withCodes && session.current != nullptr)
             for (int slot = 0; slot < cart::slotCount; ++slot)
-                if (current->genieActive[slot] == 1 && emulatorcode(current->genieCode[slot]))
-                    (void)fp.write("-cheat " + current->genieCode[slot].str() + "\n");
+                if (session.current->genieActive[slot] == 1 &&
+                    emulatorcode(session.current->genieCode[slot]))
+                    (void)fp.write("-cheat " + session.current->genieCode[slot].str() + "\n");
     }
     return fp.commit();
 }

@@ -14,6 +14,7 @@
 
 #include "cart/text.h"
 #include "dos/result.h"
+#include "launcher/session.h"
 #include "launcher/zuxl.h"
 
 namespace dos {
@@ -66,7 +67,7 @@ struct OptionRow {
 };
 
 // The launcher's emulator options.
-extern const std::span<const OptionRow> optionTable;
+std::span<const OptionRow> optionTable();
 
 // Where the main screen shows the options: the colour panel's values, the other settings'
 // labels and values. A value is edited in its cells, at most as many characters as its field keeps.
@@ -99,15 +100,15 @@ constexpr LabelParts splitLabel(std::string_view label) {
 bool emulatorcode(std::string_view code);
 
 // Every option of the rows at its built-in default.
-void setdefaults(settings& s, std::span<const OptionRow> rows = optionTable);
+void setdefaults(settings& s, std::span<const OptionRow> rows = optionTable());
 // Applies the options of fp to s until the first token that is not a keyword token.
-void readoptions(dos::InFile& fp, settings& s, std::span<const OptionRow> rows = optionTable);
+void readoptions(dos::InFile& fp, settings& s, std::span<const OptionRow> rows = optionTable());
 // Writes every option of s that is neither at its built-in default nor empty, one line each in
 // row order; colours go out lower-cased, and s keeps them so. False when a write failed.
-bool writeoptions(dos::OutFile& fp, settings& s, std::span<const OptionRow> rows = optionTable);
+bool writeoptions(dos::OutFile& fp, settings& s, std::span<const OptionRow> rows = optionTable());
 
 // The 50 option keywords in their fixed order (long spelling before short), and a null end.
-extern const std::array<const char*, 51> Options;
+const std::array<const char*, 51>& Options();
 
 // The next whitespace-delimited token of an option file, cut to 79 characters; empty at the
 // end of the file.
@@ -115,12 +116,13 @@ Text<80> getoption(dos::InFile& fp);
 // What filldefault fills mainset from, besides the emulator's defaults.
 constexpr int16_t defaultsOnly = 0;  // the emulator's defaults alone
 constexpr int16_t gameOptions = 1;   // the current game's option file over them, when it has one
-// Rebuilds cfgdef (built-in defaults, then the emulator's option file), then makes mainset a
-// copy of it; with any type but defaultsOnly the current game's option file is applied over.
-void filldefault(int16_t type);
+// Rebuilds the session's cfgdef (built-in defaults, then the emulator's option file), then makes
+// mainset a copy of it; with any type but defaultsOnly the current game's option file is applied
+// over.
+void filldefault(Session& session, int16_t type);
 // What savecfg writes besides mainset.
 constexpr int16_t withoutCodes = 0;  // a game's option file
 constexpr int16_t withCodes = 1;     // the emulator's: the current game's active codes too
-// Writes mainset (and with type withCodes the current game's active codes) as the option
-// file fileName; on failure the old file stays as it was and the result says why.
-[[nodiscard]] dos::Result savecfg(std::string_view fileName, int16_t type);
+// Writes the session's mainset (and with type withCodes the current game's active codes) as the
+// option file fileName; on failure the old file stays as it was and the result says why.
+[[nodiscard]] dos::Result savecfg(Session& session, std::string_view fileName, int16_t type);

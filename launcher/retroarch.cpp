@@ -336,9 +336,9 @@ std::vector<std::string> retroarchArgs(const std::vector<std::string>& launcherA
     return args;
 }
 
-dos::Result retroarchrunnable() {
-    if (dos::Result possible = runnable(false); !possible) return possible;
-    const RetroarchCore core = retroarchCore(launcherargs());
+dos::Result retroarchrunnable(const Session& session) {
+    if (dos::Result possible = runnable(session, false); !possible) return possible;
+    const RetroarchCore core = retroarchCore(launcherargs(session));
     if (core.path.empty())
         return dos::Result::failed(
             dos::lines({"RetroArch's Gambatte core is not installed",
@@ -346,10 +346,10 @@ dos::Result retroarchrunnable() {
     return {};
 }
 
-void runretroarch(RunStatus status, RunReport& run) {
+void runretroarch(Session& session, RunStatus status, RunReport& run) {
     status("Saving config...");
-    const std::string cartridge = runcartridge();
-    const RetroarchCore core = retroarchCore(launcherargs());
+    const std::string cartridge = runcartridge(session);
+    const RetroarchCore core = retroarchCore(launcherargs(session));
     const std::string name = coreName(core.path);
     const RetroarchUser user = retroarchUser();
     const std::string base = baseName(cartridge);
@@ -359,8 +359,8 @@ void runretroarch(RunStatus status, RunReport& run) {
                              name + "/" + base + ".cht",
                          userCheats, 16 * 1024 * 1024);
     const std::string cheats =
-        anyCode(*current) ? retroarchCheats(*current, userCheats) : userCheats;
-    const std::string palette = gambattePalette(mainset);
+        anyCode(*session.current) ? retroarchCheats(*session.current, userCheats) : userCheats;
+    const std::string palette = gambattePalette(session.mainset);
     const std::string options = retroarchCoreOptions(userCoreOptions(user, name), !palette.empty());
 
     dos::RunResult result;
@@ -383,16 +383,18 @@ void runretroarch(RunStatus status, RunReport& run) {
                 shareSystem(folder, userSetting(user, "system_directory", user.folder + "/system"),
                             base + ".pal", palette);
         if (made)
-            made = folder.writeFile("private.cfg", retroarchConfig(files, mainset, user.config));
+            made = folder.writeFile("private.cfg",
+                                    retroarchConfig(files, session.mainset, user.config));
         if (!made) {
             run.failures.push_back(
                 writefailure(folder.path("private.cfg"), made.reason, "The game was not run."));
             return;
         }
         status("Running RetroArch!");
-        result =
-            runemulator(retroarchArgs(launcherargs(), core, folder.path("private.cfg"), cartridge),
-                        false, {"DBUS_FATAL_WARNINGS=0"});
+        result = runemulator(
+            session,
+            retroarchArgs(launcherargs(session), core, folder.path("private.cfg"), cartridge),
+            false, {"DBUS_FATAL_WARNINGS=0"});
     }
-    reportrun(result, run);
+    reportrun(session, result, run);
 }

@@ -9,13 +9,13 @@
 
 namespace {
 
-dos::Result nativeRunnable() {
-    return runnable(false);
+dos::Result nativeRunnable(const Session& session) {
+    return runnable(session, false);
 }
 
 constexpr std::array<Road, 5> roads = {{
     {"DOSBox", [](std::string_view program) { return dos::isDosProgram(program); },
-     [] { return runnable(true); }, rundosbox},
+     [](const Session& session) { return runnable(session, true); }, rundosbox},
     {"mGBA", isMgba, nativeRunnable, runmgba},
     {"mednafen", ismednafen, nativeRunnable, runmednafen},
     {"RetroArch", isretroarch, retroarchrunnable, runretroarch},

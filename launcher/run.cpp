@@ -21,74 +21,76 @@
 #include "launcher/mgba.h"
 #include "launcher/options.h"
 #include "launcher/roads.h"
+#include "launcher/session.h"
 #include "launcher/strings.h"
-#include "launcher/zuxl.h"
 
 namespace {
 
 // The current game's cartridge as a host path, by the name the user's own files of the game go
 // by: a DOS name's link (zuxalias's) gives the emulator the long-named file it leads to, in its
 // own folder, so that the emulator's saves and cheats are the ones kept for that file.
-std::string cartridgePath() {
-    return dos::followLinks(dos::hostPath(gamefile(current->gameName)));
+std::string cartridgePath(const Session& session) {
+    return dos::followLinks(dos::hostPath(gamefile(session, session.current->gameName)));
 }
 
 // The emulator's arguments: the launcher's own, each as it was typed (exePass, the tail a DOS
 // command line needs, would split "a b" in two), then the cartridge.
-std::vector<std::string> emulatorArgs() {
-    std::vector<std::string> args = exeArgs;
-    args.push_back(cartridgePath());
+std::vector<std::string> emulatorArgs(const Session& session) {
+    std::vector<std::string> args = session.exeArgs;
+    args.push_back(cartridgePath(session));
     return args;
 }
 
 // A run that never started must not look like one that did: it says why.
-dos::Result cantRun(std::string_view why) {
+dos::Result cantRun(const Session& session, std::string_view why) {
     Text<120> message = "Can't run ";
-    message += exeName;
+    message += session.exeName;
     if (why.empty()) return dos::Result::failed(message.str());
     return dos::Result::failed(dos::lines({message, dos::utf8ToCp437(why)}));
 }
 
 // The emulator is there and can start, or the box says what is wrong with it, before any file
 // of the run is written: a folder or a program missing is no failure to write an option file.
-dos::Result startable(bool dosProgram) {
-    const dos::Result can = dos::canStart(exeName, dosProgram);
+dos::Result startable(const Session& session, bool dosProgram) {
+    const dos::Result can = dos::canStart(session.exeName, dosProgram);
     if (can) return {};
-    if (can.reason == "not found") return dos::Result::failed(exeName.str() + " not found");
-    return cantRun(can.reason);
+    if (can.reason == "not found") return dos::Result::failed(session.exeName.str() + " not found");
+    return cantRun(session, can.reason);
 }
 
 // A run that ended badly: how it ended and the last thing it said, before the screen is
 // painted over it.
-dos::Result failedRun(const dos::RunResult& result) {
+dos::Result failedRun(const Session& session, const dos::RunResult& result) {
     std::string how = result.signal != 0
                           ? " was ended by " + dos::signalName(result.signal)
                           : " ended with exit status " + std::to_string(result.status);
     std::string said = result.lastError.empty() ? "(it left no message)" : result.lastError;
-    return dos::Result::failed(dos::lines({exeName.str() + how, said}));
+    return dos::Result::failed(dos::lines({session.exeName.str() + how, said}));
 }
 
-dos::RunResult runEmulator(const std::vector<std::string>& args, bool withOutput = false,
+dos::RunResult runEmulator(const Session& session, const std::vector<std::string>& args,
+                           bool withOutput = false,
                            const std::vector<std::string>& environment = {}) {
     dos::gotoxy(1, 24);
-    return dos::runProgram(exeName, args, "y\n", withOutput, environment);
+    return dos::runProgram(session.exeName, args, "y\n", withOutput, environment);
 }
 
 // What the emulator's run came to, noted only once the files of the run are put back.
-void report(const dos::RunResult& result, RunReport& run) {
+void report(const Session& session, const dos::RunResult& result, RunReport& run) {
     if (!result.started)
-        run.failures.push_back(cantRun(result.error));
+        run.failures.push_back(cantRun(session, result.error));
     else if (result.failed())
-        run.failures.push_back(failedRun(result));
+        run.failures.push_back(failedRun(session, result));
 }
 
 // ZUX-DOS's option file protocol, for a native program or a DOS one under DOSBox. The user's
 // option file is back under its name whatever happens, and a generated file that could not be
 // written stops the run.
-void runWithOptionFile(bool dosProgram, RunStatus status, RunReport& run) {
+void runWithOptionFile(Session& session, bool dosProgram, RunStatus status, RunReport& run) {
     // DOS finds its option file under any spelling and writes it back under the one it found:
     // the generated file takes the user's. A native program reads the name it has.
-    SetAside guard = optionfileguard(dosProgram ? CfgSpelling::users : CfgSpelling::asNamed);
+    SetAside guard =
+        optionfileguard(session, dosProgram ? CfgSpelling::users : CfgSpelling::asNamed);
     const Text<120> cfgName(guard.name());
 
     if (dos::Result begun = beginrun(guard); !begun) {
@@ -96,7 +98,7 @@ void runWithOptionFile(bool dosProgram, RunStatus status, RunReport& run) {
         return;
     }
     status("Saving config...");
-    if (dos::Result saved = savecfg(cfgName, withCodes); !saved) {
+    if (dos::Result saved = savecfg(session, cfgName, withCodes); !saved) {
         if (dos::Result back = endrun(guard); !back) run.failures.push_back(back);
         run.failures.push_back(writefailure(cfgName, saved.reason, "The game was not run."));
         return;
@@ -107,22 +109,23 @@ void runWithOptionFile(bool dosProgram, RunStatus status, RunReport& run) {
     dos::RunResult result;
     dos::Result dosRun;
     if (dosProgram)
-        dosRun = rundos();
+        dosRun = rundos(session);
     else
-        result = runEmulator(emulatorArgs());
+        result = runEmulator(session, emulatorArgs(session));
 
     if (dos::Result back = endrun(guard); !back) run.failures.push_back(back);
     if (!dosProgram)
-        report(result, run);
+        report(session, result, run);
     else if (!dosRun)
         run.failures.push_back(
-            dos::Result::failed(dos::lines({"Can't run " + exeName.str(), dosRun.reason})));
+            dos::Result::failed(dos::lines({"Can't run " + session.exeName.str(), dosRun.reason})));
 }
 
 // The codes in a cheats file of a private folder that goes with the run, given with -c: for
 // a collection whose folder takes no file of the run's. mGBA 0.10 then always ends by its own
 // fault at its exit, which is no failure to show.
-void runMgbaWithCheatsFile(const std::string& cheats, RunStatus status, RunReport& run) {
+void runMgbaWithCheatsFile(Session& session, const std::string& cheats, RunStatus status,
+                           RunReport& run) {
     dos::RunResult result;
     {
         const char* cheatsName = "codes.cheats";
@@ -135,11 +138,12 @@ void runMgbaWithCheatsFile(const std::string& cheats, RunStatus status, RunRepor
             return;
         }
         status("Running mGBA!");
-        result = runEmulator(
-            mgbaArgs(mainset, exeArgs, CheatsAt::file, folder.path(cheatsName), cartridgePath()),
-            true);
+        result = runEmulator(session,
+                             mgbaArgs(session.mainset, session.exeArgs, CheatsAt::file,
+                                      folder.path(cheatsName), cartridgePath(session)),
+                             true);
     }
-    if (!mgbaExitFault(result)) report(result, run);
+    if (!mgbaExitFault(result)) report(session, result, run);
 }
 
 // Writes the run's cheats file at its name, freed by begincheats: the run's sets, then the
@@ -154,18 +158,22 @@ dos::Result writeCheatsBeside(const std::string& cheatsName, const std::string& 
 // mGBA loads by itself beside the cartridge. Without codes nothing is written, and mGBA loads
 // the user's own cheats as it always does. mGBA 0.10 frees its cheats twice at its exit when it
 // was given -c, so -c is left for a collection that takes no file.
-void runMgba(RunStatus status, RunReport& run) {
+void runMgba(Session& session, RunStatus status, RunReport& run) {
     status("Saving config...");
-    const std::string cheats = mgbaCheats(*current);
+    const std::string cheats = mgbaCheats(*session.current);
     if (cheats.empty()) {
         status("Running mGBA!");
         // mGBA says why it refused a cartridge on its standard output.
-        report(runEmulator(mgbaArgs(mainset, exeArgs, CheatsAt::none, {}, cartridgePath()), true),
+        report(session,
+               runEmulator(session,
+                           mgbaArgs(session.mainset, session.exeArgs, CheatsAt::none, {},
+                                    cartridgePath(session)),
+                           true),
                run);
         return;
     }
-    const std::string cheatsName =
-        mgbaCheatsFile(dos::followLinks(dos::absolutePath(gamefile(current->gameName))));
+    const std::string cheatsName = mgbaCheatsFile(
+        dos::followLinks(dos::absolutePath(gamefile(session, session.current->gameName))));
     SetAside guard = cheatsguard(cheatsName);
     CheatsBegin begun = begincheats(guard);
     if (begun.outcome == CheatsBegin::Outcome::refused) {
@@ -177,10 +185,13 @@ void runMgba(RunStatus status, RunReport& run) {
         if (written) {
             guard.noteWritten();
             status("Running mGBA!");
-            dos::RunResult result = runEmulator(
-                mgbaArgs(mainset, exeArgs, CheatsAt::beside, {}, cartridgePath()), true);
+            dos::RunResult result =
+                runEmulator(session,
+                            mgbaArgs(session.mainset, session.exeArgs, CheatsAt::beside, {},
+                                     cartridgePath(session)),
+                            true);
             if (dos::Result back = endcheats(guard); !back) run.failures.push_back(back);
-            report(result, run);
+            report(session, result, run);
             return;
         }
         // A folder that took the lock but not the file (a full disk): the user's file goes
@@ -192,54 +203,54 @@ void runMgba(RunStatus status, RunReport& run) {
             return;
         }
     }
-    runMgbaWithCheatsFile(cheats, status, run);
+    runMgbaWithCheatsFile(session, cheats, status, run);
 }
 
 }  // namespace
 
-std::vector<std::string> launcherargs() {
-    return exeArgs;
+std::vector<std::string> launcherargs(const Session& session) {
+    return session.exeArgs;
 }
 
-std::string runcartridge() {
-    return cartridgePath();
+std::string runcartridge(const Session& session) {
+    return cartridgePath(session);
 }
 
-dos::RunResult runemulator(const std::vector<std::string>& args, bool withOutput,
-                           const std::vector<std::string>& environment) {
-    return runEmulator(args, withOutput, environment);
+dos::RunResult runemulator(const Session& session, const std::vector<std::string>& args,
+                           bool withOutput, const std::vector<std::string>& environment) {
+    return runEmulator(session, args, withOutput, environment);
 }
 
-void reportrun(const dos::RunResult& result, RunReport& run) {
-    report(result, run);
+void reportrun(const Session& session, const dos::RunResult& result, RunReport& run) {
+    report(session, result, run);
 }
 
-void runoptionfile(RunStatus status, RunReport& run) {
-    runWithOptionFile(false, status, run);
+void runoptionfile(Session& session, RunStatus status, RunReport& run) {
+    runWithOptionFile(session, false, status, run);
 }
 
-void rundosbox(RunStatus status, RunReport& run) {
-    runWithOptionFile(true, status, run);
+void rundosbox(Session& session, RunStatus status, RunReport& run) {
+    runWithOptionFile(session, true, status, run);
 }
 
-void runmgba(RunStatus status, RunReport& run) {
-    runMgba(status, run);
+void runmgba(Session& session, RunStatus status, RunReport& run) {
+    runMgba(session, status, run);
 }
 
-RunReport rungame(RunStatus status) {
+RunReport rungame(Session& session, RunStatus status) {
     RunReport run;
     // The emulator's road; a run that cannot be is refused before any file moves.
-    const Road& road = roadfor(exeName);
-    if (dos::Result possible = road.runnable(); !possible) {
+    const Road& road = roadfor(session.exeName);
+    if (dos::Result possible = road.runnable(session); !possible) {
         run.refused = true;
         run.failures.push_back(possible);
         return run;
     }
-    if (dos::Result possible = startable(dos::isDosProgram(exeName)); !possible) {
+    if (dos::Result possible = startable(session, dos::isDosProgram(session.exeName)); !possible) {
         run.refused = true;
         run.failures.push_back(possible);
         return run;
     }
-    road.run(status, run);
+    road.run(session, status, run);
     return run;
 }

@@ -9,6 +9,7 @@
 
 #include "dos/command.h"
 #include "dos/result.h"
+#include "launcher/session.h"
 
 // What a run came to, for the screen to show once every file is back in place.
 struct RunReport {
@@ -23,17 +24,17 @@ struct RunReport {
 using RunStatus = void (*)(std::string_view step);
 
 // Runs the current game on the emulator's road (roads.h) and waits for it.
-RunReport rungame(RunStatus status);
+RunReport rungame(Session& session, RunStatus status);
 
 // What the native roads share of a run.
 // The launcher's own arguments for the emulator, the words of exePass.
-std::vector<std::string> launcherargs();
+std::vector<std::string> launcherargs(const Session& session);
 // The current game's cartridge as the emulator gets it: a host path, a link's target in its own
 // folder.
-std::string runcartridge();
+std::string runcartridge(const Session& session);
 // Runs exeName with args (its standard output kept for the last line with withOutput, the
 // NAME=value of environment in its environment) and waits for it.
-dos::RunResult runemulator(const std::vector<std::string>& args, bool withOutput,
-                           const std::vector<std::string>& environment = {});
+dos::RunResult runemulator(const Session& session, const std::vector<std::string>& args,
+                           bool withOutput, const std::vector<std::string>& environment = {});
 // Notes in run what a run that could not start or that failed came to.
-void reportrun(const dos::RunResult& result, RunReport& run);
+void reportrun(const Session& session, const dos::RunResult& result, RunReport& run);

@@ -6,7 +6,6 @@
 #include "dos/console.h"
 #include "dos/cp437.h"
 #include "dos/files.h"
-#include "launcher/zuxl.h"
 
 Text<120> newname(std::string_view fileName, std::string_view newExt) {
     // A name without a dot gets the dot and the extension appended, so the result is always
@@ -17,9 +16,9 @@ Text<120> newname(std::string_view fileName, std::string_view newExt) {
     return result;
 }
 
-Text<120> gamefile(std::string_view gameName, std::string_view ext) {
+Text<120> gamefile(const Session& session, std::string_view gameName, std::string_view ext) {
     // gamePath holds at most 79 characters and a cartridge name 12, so the name always fits.
-    Text<120> name(gamePath);
+    Text<120> name(session.gamePath);
     if (ext.empty())
         name += gameName;
     else

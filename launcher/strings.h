@@ -7,14 +7,15 @@
 
 #include "cart/text.h"
 #include "dos/result.h"
+#include "launcher/session.h"
 
 // fileName up to its first dot, a dot, and the first three characters of newExt; a name
 // without a dot gets the dot and the extension appended.
 Text<120> newname(std::string_view fileName, std::string_view newExt);
-// A cartridge's own file in the cartridge folder: gamePath followed by gameName, with its
-// extension swapped for ext (as newname does) when ext is given. Every name derived from a
-// cartridge is built here, so that the one read and the one written cannot drift apart.
-Text<120> gamefile(std::string_view gameName, std::string_view ext = {});
+// A cartridge's own file in the cartridge folder: the session's gamePath followed by gameName,
+// with its extension swapped for ext (as newname does) when ext is given. Every name derived
+// from a cartridge is built here, so that the one read and the one written cannot drift apart.
+Text<120> gamefile(const Session& session, std::string_view gameName, std::string_view ext = {});
 // 1 when a file, a directory or a link (dangling or not) of that DOS name exists, else 0.
 int16_t fileExists(std::string_view filename);
 // A file that could not be written, as the user is told: its name as the screen shows it, the

@@ -61,18 +61,18 @@ struct FreshPresses {
     bool staleL = false, staleR = false;
 
     FreshPresses() {
-        if (mouseButtons == 0) return;
+        if (mouse().mouseButtons == 0) return;
         pollmouse();
-        staleL = mouseL != 0;
-        staleR = mouseR != 0;
+        staleL = mouse().mouseL != 0;
+        staleR = mouse().mouseR != 0;
     }
-    // Polls into the globals; a stale button reads as up.
+    // Polls into mouse(); a stale button reads as up.
     void poll() {
         pollmouse();
-        staleL = staleL && mouseL;
-        staleR = staleR && mouseR;
-        if (staleL) mouseL = 0;
-        if (staleR) mouseR = 0;
+        staleL = staleL && mouse().mouseL;
+        staleR = staleR && mouse().mouseR;
+        if (staleL) mouse().mouseL = 0;
+        if (staleR) mouse().mouseR = 0;
     }
 };
 
@@ -80,12 +80,12 @@ struct FreshPresses {
 // row; 0 for a press elsewhere.
 int confirmLetter(FreshPresses& presses, int col, int row) {
     bool key = true;
-    if (mouseButtons != 0) {
+    if (mouse().mouseButtons != 0) {
         presses.poll();
-        while (!(key = kbhit()) && !mouseL && !mouseR) presses.poll();
+        while (!(key = kbhit()) && !mouse().mouseL && !mouse().mouseR) presses.poll();
     }
     if (key) return readkey();
-    if (mouseR) return 'N';
+    if (mouse().mouseR) return 'N';
     if (inbox(cells(col, col + 1, row))) return 'Y';      // "[" and "Y"
     if (inbox(cells(col + 3, col + 4, row))) return 'N';  // "N" and "]"
     return 0;
@@ -139,7 +139,7 @@ void fill(int attr, int count, std::string_view cell) {
 }
 
 void pollmouse() {
-    QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
+    QueryMouse(mouse().mouseX, mouse().mouseY, mouse().mouseL, mouse().mouseC, mouse().mouseR);
 }
 
 bool inbox(const PixelBox& box) {
@@ -153,9 +153,9 @@ bool inarea(const HitArea& area) {
 // Asks for the buttons held rather than polling: a poll would take a click that the user made
 // once the screen showed the last one's effect, and the box would never see it.
 void releasewait() {
-    if (mouseButtons == 0) return;
+    if (mouse().mouseButtons == 0) return;
     while (MouseButtonsHeld() != 0 && !hangupRequested()) continue;
-    mouseL = mouseC = mouseR = 0;
+    mouse().mouseL = mouse().mouseC = mouse().mouseR = 0;
 }
 
 int readkey() {
@@ -173,16 +173,16 @@ namespace {
 // The command of one pass of a box's screen loop, as boxinput gives it, before the pointer is
 // hidden and the buttons let go.
 int boxcommand(const HitArea* areas, std::size_t count) {
-    if (mouseButtons) pollmouse();
+    if (mouse().mouseButtons) pollmouse();
     const bool keyWaiting = kbhit();
-    if (!keyWaiting && (!mouseButtons || (!mouseL && !mouseR))) return 0;
+    if (!keyWaiting && (!mouse().mouseButtons || (!mouse().mouseL && !mouse().mouseR))) return 0;
     int command = 'Z';
     if (hangupRequested()) {
         command = keycode::esc;
     } else if (keyWaiting) {
         int c = readkey();
         command = c == 0 ? 'Z' : c;
-    } else if (mouseR) {
+    } else if (mouse().mouseR) {
         command = 'X';
     } else {
         for (std::size_t i = 0; i < count; ++i)
@@ -198,7 +198,7 @@ int boxcommand(const HitArea* areas, std::size_t count) {
 
 int boxinput(const HitArea* areas, std::size_t count) {
     const int command = boxcommand(areas, count);
-    if (command != 0 && mouseButtons) {
+    if (command != 0 && mouse().mouseButtons) {
         HideMouseCursor();
         releasewait();
     }
@@ -206,12 +206,12 @@ int boxinput(const HitArea* areas, std::size_t count) {
 }
 
 void boxdone() {
-    if (!mouseButtons) return;
+    if (!mouse().mouseButtons) return;
     releasewait();
     ShowMouseCursor();
 }
 
-void boxloop(std::span<const HitArea> areas, void (*update)(),
+void boxloop(std::span<const HitArea> areas, const std::function<void()>& update,
              const std::function<bool(int)>& command) {
     PointerShown shown;
     for (bool done = false; !done;) {
@@ -251,9 +251,11 @@ void hotkey(std::string_view key) {
 
 void waitinput(bool releaseFirst, bool centreCounts) {
     bool key = true;
-    if (mouseButtons != 0) {
+    if (mouse().mouseButtons != 0) {
         releaseFirst ? releasewait() : pollmouse();
-        while (!(key = kbhit()) && !mouseL && !mouseR && !(centreCounts && mouseC)) pollmouse();
+        while (!(key = kbhit()) && !mouse().mouseL && !mouse().mouseR &&
+               !(centreCounts && mouse().mouseC))
+            pollmouse();
     }
     if (key) readkey();
 }
@@ -487,9 +489,9 @@ int16_t numberbox(int16_t begin, int16_t end, std::string_view astring) {
 
     for (;;) {
         bool key = true;
-        if (mouseButtons != 0) {
+        if (mouse().mouseButtons != 0) {
             presses.poll();
-            while (!(key = kbhit()) && !mouseR) presses.poll();
+            while (!(key = kbhit()) && !mouse().mouseR) presses.poll();
         }
         int c = key ? readkey() : keycode::esc;
         if (c == keycode::esc) return numberCancelled;

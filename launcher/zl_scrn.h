@@ -141,9 +141,9 @@ void titlegap(const Box& b, int from, int to);
 // True when the pointer, polled afresh, lies in the box.
 bool inbox(const PixelBox& box);
 bool inarea(const HitArea& area);
-// Polls the mouse into the globals.
+// Polls the mouse into mouse().
 void pollmouse();
-// The release wait of the screen loop: polls until no button is held, then the button globals
+// The release wait of the screen loop: polls until no button is held, then mouse()'s buttons
 // read up. A quick click that came meanwhile is a new one: it is left for the next poll. A
 // hang-up ends the wait, since no release comes after one.
 void releasewait();
@@ -167,7 +167,7 @@ void boxdone();
 // caller had it, when the box closes; every command that boxinput gives for the areas goes to
 // command, which says whether the box closes; update then writes the contents again, and the
 // pass ends as boxdone ends it.
-void boxloop(std::span<const HitArea> areas, void (*update)(),
+void boxloop(std::span<const HitArea> areas, const std::function<void()>& update,
              const std::function<bool(int)>& command);
 // Text at (col, row) in the current attribute, cut to width and padded with blanks to it.
 void writefield(int col, int row, int width, std::string_view text);

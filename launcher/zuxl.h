@@ -1,16 +1,14 @@
-// The launcher's data model: the game record, the emulator settings record and the globals,
-// all of which live for the whole run.
+// The launcher's data model: the game record and the emulator settings record (a session holds
+// them, launcher/session.h).
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "cart/game.h"
 #include "cart/text.h"
 
 // One game of the catalogue: its texts as the launcher file keeps them, which codes are on, and
-// its place in the list. The head record `first` is not a game (empty name).
+// its place in the list. The head record (the session's `first`) is not a game (empty name).
 struct gbfile : cart::GameTexts {
     int16_t genieActive[cart::slotCount];  // 1 on, 0 off; never stored in a file
     gbfile* next;
@@ -29,17 +27,3 @@ struct settings {
     int16_t delay;
     int16_t crc;
 };
-
-extern settings mainset;   // shown, edited, saved and used for a run
-extern settings cfgdef;    // the emulator's defaults
-extern Text<80> exeName;   // line 1 of the launcher file
-extern Text<80> gamePath;  // line 2 of the launcher file, a plain prefix
-extern Text<256> exePass;  // " " or " arg1 arg2 ... " for the emulator
-extern gbfile* first;      // the head of the game list
-extern gbfile* current;    // the selected game (the head when the list is empty)
-// The launcher's arguments one by one, as typed: what a native emulator is given, where a DOS
-// program gets the command tail exePass.
-extern std::vector<std::string> exeArgs;
-// The mouse: the pointer in pixels (8 a cell), the buttons 0 or 1, and how many it has (0 for
-// no mouse).
-extern int16_t mouseX, mouseY, mouseL, mouseC, mouseR, mouseButtons;

@@ -3,8 +3,10 @@
 # dos/, the platform layer, includes nothing of ours; cart/, the cartridge layer, only dos/;
 # each program's folder only cart/ and dos/, never another program's; tests/, bench/, fuzz/ and
 # demo/ anything. And the programs' own code (cart/ too) reaches the system and the terminal
-# only through dos/: no POSIX, Linux or ncurses header outside it. Lists every line that
-# breaks a rule, as file:line: text, and fails if there is one.
+# only through dos/: no POSIX, Linux or ncurses header outside it. No header of theirs declares
+# a variable extern: a program's state is handed down (the launcher's Session), and what one
+# file keeps is static in it. Lists every line that breaks a rule, as file:line: text, and
+# fails if there is one.
 # Usage: check_layers.sh [folder]: the repository by default.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,6 +38,8 @@ posix+='|utmpx?|wordexp|signal|shadow|getopt|paths|sys/.*|linux/.*|asm/.*|bits/.
 curses='n?curses[^/]*|ncursesw?/.*|term|termcap|panel|menu|form|unctrl'
 pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"](($posix|$curses)\\.h|csignal)[>\"]"
 quoted='^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*"'
+# A declaration of a variable of another file; extern "C" and extern template are no variables.
+shared='^[[:space:]]*extern[[:space:]]+([^"t[:space:]]|t[^e]|te[^m])'
 
 folders=()
 for d in "${!may[@]}"; do if [ -d "$d" ]; then folders+=("$d"); fi; done
@@ -91,6 +95,13 @@ while IFS= read -r hit; do
     say "folders that include a folder they may not (dos <- cart <- the programs):" \
         "$file:$line: $text"
 done < <(grep -rnE --include='*.cpp' --include='*.h' "$quoted" "${folders[@]}" || true)
+
+while IFS= read -r hit; do
+    [ -n "$hit" ] || continue
+    file=${hit%%:*} rest=${hit#*:}
+    say "headers that declare a variable extern (hand it down, or keep it static in its file):" \
+        "$file:${rest%%:*}: ${rest#*:}"
+done < <(grep -rnE --include='*.h' "$shared" "${folders[@]}" || true)
 
 for a in "${allowed[@]}"; do
     file=${a%%:*} text=${a#*:}

@@ -2,7 +2,7 @@
 # check_layers.sh on a tree of its own: each line of the table below is listed or not as its
 # mark says. Platform headers are listed outside dos/; our own headers where a folder may not
 # include the folder they lie in (dos <- cart <- launcher, inventory, alias, codes; tests
-# anything).
+# anything); a variable declared extern in a header of those folders.
 set -euo pipefail
 check="$(dirname "$0")/check_layers.sh"
 work=$(mktemp -d)
@@ -55,7 +55,16 @@ x|launcher/a.cpp|#include "codes/e.h"
 -|launcher/a.cpp|// #include "alias/note.h" moved into cart
 -|launcher/a.cpp|#include "gtest/gtest.h"
 -|tests/t.cpp|#include "launcher/zuxl.h"
--|tests/t.cpp|#include <unistd.h>'
+-|tests/t.cpp|#include <unistd.h>
+x|launcher/a.h|extern gbfile* current;
+x|cart/g.h|  extern const int limit;
+x|dos/d.h|extern	int16_t mouseX, mouseY;
+-|launcher/a.h|extern "C" {
+-|launcher/a.h|extern template class std::vector<int>;
+-|launcher/a.h|// extern int gone;
+-|launcher/a.h|int16_t externalCount();
+-|launcher/a.cpp|extern int fromElsewhere;
+-|tests/t.h|extern int counter;'
 expected=()
 while IFS='|' read -r flag file text; do
     printf '%s\n' "$text" >>"$work/$file"

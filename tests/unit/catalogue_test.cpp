@@ -28,15 +28,16 @@ class Catalogue : public LauncherTest {
    protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        first = new gbfile{};
+        session.first = new gbfile{};
         writeFile("zuxl.cfg", "zux-dos.exe\r\nGAMES\\\r\n*B1.GB\r\nBest\r\n**\r\n");
-        gamePath = "GAMES\\";
+        session.gamePath = "GAMES\\";
     }
 };
 
-std::vector<std::string> listNames() {
+std::vector<std::string> listNames(Session& session) {
     std::vector<std::string> names;
-    for (gbfile* g = first->next; g != nullptr; g = g->next) names.push_back(g->gameName.str());
+    for (gbfile* g = session.first->next; g != nullptr; g = g->next)
+        names.push_back(g->gameName.str());
     return names;
 }
 
@@ -75,8 +76,8 @@ TEST_F(Catalogue, ScanGivesAListInDosNameOrderWithConsistentLinks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all("GAMES");
-        for (gbfile* g = first; g != nullptr;) delete std::exchange(g, g->next);
-        first = new gbfile{};
+        for (gbfile* g = session.first; g != nullptr;) delete std::exchange(g, g->next);
+        session.first = new gbfile{};
         std::vector<std::string> found = c.found;
         std::shuffle(found.begin(), found.end(), std::mt19937(4));
         for (const std::string& name : found) writeFile(fs::path("GAMES") / name, "cart");
@@ -85,14 +86,15 @@ TEST_F(Catalogue, ScanGivesAListInDosNameOrderWithConsistentLinks) {
         for (const char* other : {"LONGNAME1.GB", ".HIDDEN.GB", "NOTE.GBX", "GAME.TXT"})
             writeFile(fs::path("GAMES") / other, "x");
 
-        EXPECT_EQ(getgames(), static_cast<int16_t>(found.size()));
-        EXPECT_EQ(listNames(), c.listed);
-        EXPECT_EQ(first->prev, nullptr);
-        EXPECT_EQ(first->next->prev, nullptr);  // stepping back never reaches the head
-        for (gbfile* g = first->next; g->next != nullptr; g = g->next) EXPECT_EQ(g->next->prev, g);
+        EXPECT_EQ(getgames(session), static_cast<int16_t>(found.size()));
+        EXPECT_EQ(listNames(session), c.listed);
+        EXPECT_EQ(session.first->prev, nullptr);
+        EXPECT_EQ(session.first->next->prev, nullptr);  // stepping back never reaches the head
+        for (gbfile* g = session.first->next; g->next != nullptr; g = g->next)
+            EXPECT_EQ(g->next->prev, g);
     }
 
-    gbfile* b1 = first->next;
+    gbfile* b1 = session.first->next;
     while (b1 != nullptr && !(b1->gameName == "B1.GB")) b1 = b1->next;
     ASSERT_NE(b1, nullptr);
     EXPECT_EQ(b1->gameDiz[0].str(), "Best");  // each record is filled from the launcher file
@@ -100,26 +102,26 @@ TEST_F(Catalogue, ScanGivesAListInDosNameOrderWithConsistentLinks) {
 
 TEST_F(Catalogue, FolderWithoutCartridgesGivesAnEmptyList) {
     fs::create_directories("GAMES/DIR.GB");
-    EXPECT_EQ(getgames(), 0);
-    EXPECT_EQ(first->next, nullptr);
+    EXPECT_EQ(getgames(session), 0);
+    EXPECT_EQ(session.first->next, nullptr);
 }
 
 TEST_F(Catalogue, SingleCartridgeHasNoNeighbours) {
     writeFile("GAMES/ONLY.GB", "cart");
-    EXPECT_EQ(getgames(), 1);
-    current = first->next;
-    EXPECT_EQ(current->next, nullptr);
-    EXPECT_EQ(current->prev, nullptr);
+    EXPECT_EQ(getgames(session), 1);
+    session.current = session.first->next;
+    EXPECT_EQ(session.current->next, nullptr);
+    EXPECT_EQ(session.current->prev, nullptr);
     int16_t curgame = 1;
-    stepForward(1, curgame);
-    stepBack(10, curgame);
-    EXPECT_EQ(current, first->next);
+    stepForward(session, 1, curgame);
+    stepBack(session, 10, curgame);
+    EXPECT_EQ(session.current, session.first->next);
     EXPECT_EQ(curgame, 1);
 }
 
 // The insertion walk from the head, one record at a time, as the list was first built.
-void insertgame(gbfile* game) {
-    gbfile* p = first;
+void insertgame(Session& session, gbfile* game) {
+    gbfile* p = session.first;
     gbfile* x = p->next;
     bool placed = false;
     while (x != nullptr && !placed) {
@@ -144,7 +146,7 @@ void insertgame(gbfile* game) {
 // Sorting once and linking gives the list that inserting one by one gives, equal names and
 // bytes above 127 included.
 TEST_F(Catalogue, LinkingTheSortedRecordsGivesTheListOfTheInsertionWalk) {
-    gbfile* const head = first;
+    gbfile* const head = session.first;
     std::mt19937 random(7);
     const std::vector<std::string> pool = {"A.GB", "B.GB", "a.gb", "\xC3.GB", "A", "", "AB.GB"};
     for (int round = 0; round < 200; ++round) {
@@ -155,16 +157,16 @@ TEST_F(Catalogue, LinkingTheSortedRecordsGivesTheListOfTheInsertionWalk) {
             found.push_back(&byLink[i]);
         }
         gbfile walkHead{}, linkHead{};
-        first = &walkHead;
+        session.first = &walkHead;
         for (std::size_t i = 0; i < byWalk.size(); ++i) {
             if (i == 0)
                 walkHead.next = &byWalk[0];
             else
-                insertgame(&byWalk[i]);
+                insertgame(session, &byWalk[i]);
         }
-        first = &linkHead;
-        linkgames(found);
-        first = head;
+        session.first = &linkHead;
+        linkgames(session, found);
+        session.first = head;
         // The same records, by their place in the order found, with the same links.
         auto index = [](const gbfile* g, const std::vector<gbfile>& all) {
             return g == nullptr ? -1 : static_cast<int>(g - all.data());
@@ -208,16 +210,16 @@ TEST_F(Catalogue, BeyondTheCountTheFirstInNameOrderAreListedAndTheRestKeepTheirS
     // Case-insensitive lookups are served from a listing once the folder has settled.
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
 
-    exeName = "zux-dos.exe";
-    EXPECT_EQ(getgames(), INT16_MAX);
-    std::vector<std::string> listed = listNames();
+    session.exeName = "zux-dos.exe";
+    EXPECT_EQ(getgames(session), INT16_MAX);
+    std::vector<std::string> listed = listNames(session);
     ASSERT_EQ(listed.size(), static_cast<std::size_t>(INT16_MAX));
     EXPECT_EQ(listed.front(), "C00000.GB");
     EXPECT_EQ(listed.back(), "C07FFE.GB");
-    EXPECT_EQ(first->next->gameDiz[0].str(), "The first");
+    EXPECT_EQ(session.first->next->gameDiz[0].str(), "The first");
 
-    first->next->gameDiz[1] = "typed";
-    savediz();
+    session.first->next->gameDiz[1] = "typed";
+    savediz(session);
     EXPECT_EQ(readFile("zuxl.cfg"),
               crlf("zux-dos.exe\nGAMES\\\n*C00000.GB\nThe first\ntyped\n") + kept + crlf("**\n"));
 }
@@ -262,7 +264,7 @@ TEST_F(Catalogue, StaleTemporaryFilesOfTheGamesOptionsGoAtTheScanAndNothingElse)
     ASSERT_FALSE(busyTemp.empty());
     fs::last_write_time(fs::path("GAMES") / busyTemp, old);
 
-    EXPECT_EQ(getgames(), 2);
+    EXPECT_EQ(getgames(session), 2);
     for (const std::string& name : stale)
         EXPECT_FALSE(fs::exists(fs::path("GAMES") / name)) << name;
     for (const std::string& name : kept)
@@ -280,9 +282,9 @@ using CatalogueDeathTest = Catalogue;
 // The launcher file is read for the first cartridge: without one, a missing file is no error.
 TEST_F(CatalogueDeathTest, AMissingLauncherFileEndsTheScanOfACartridge) {
     fs::remove("zuxl.cfg");
-    EXPECT_EQ(getgames(), 0);
+    EXPECT_EQ(getgames(session), 0);
     writeFile("GAMES/ONLY.GB", "cart");
-    EXPECT_EXIT((stdoutToStderr(), getgames()), testing::ExitedWithCode(1),
+    EXPECT_EXIT((stdoutToStderr(), getgames(session)), testing::ExitedWithCode(1),
                 "Error opening ZUXL.CFG file!!");
 }
 
@@ -290,28 +292,29 @@ class Stepping : public LauncherTest {};
 
 TEST_F(Stepping, StopsAtEitherEndOfTheList) {
     std::vector<gbfile*> games;
-    for (int i = 1; i <= 100; ++i) games.push_back(addGame("G" + std::to_string(i) + ".GB"));
+    for (int i = 1; i <= 100; ++i)
+        games.push_back(addGame(session, "G" + std::to_string(i) + ".GB"));
     struct Case {
         int from, steps, to;  // steps > 0 forward, < 0 back
     } cases[] = {{95, 10, 100}, {100, 1, 100}, {50, 1, 51}, {50, -10, 40}, {3, -10, 1}, {1, -1, 1}};
     for (const Case& c : cases) {
-        current = games[c.from - 1];
+        session.current = games[c.from - 1];
         int16_t curgame = static_cast<int16_t>(c.from);
         if (c.steps > 0)
-            stepForward(c.steps, curgame);
+            stepForward(session, c.steps, curgame);
         else
-            stepBack(-c.steps, curgame);
+            stepBack(session, -c.steps, curgame);
         EXPECT_EQ(curgame, c.to) << c.from << " by " << c.steps;
-        EXPECT_EQ(current, games[c.to - 1]) << c.from << " by " << c.steps;
+        EXPECT_EQ(session.current, games[c.to - 1]) << c.from << " by " << c.steps;
     }
 }
 
 TEST_F(Stepping, AnEmptyListKeepsTheHeadSelected) {
-    first = new gbfile{};
-    current = first;
+    session.first = new gbfile{};
+    session.current = session.first;
     int16_t curgame = 1;
-    stepForward(10, curgame);
-    stepBack(1, curgame);
-    EXPECT_EQ(current, first);
+    stepForward(session, 10, curgame);
+    stepBack(session, 1, curgame);
+    EXPECT_EQ(session.current, session.first);
     EXPECT_EQ(curgame, 1);
 }

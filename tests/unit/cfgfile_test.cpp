@@ -35,19 +35,19 @@ class LauncherFile : public LauncherTest {
     // Builds the list from the cartridges in the current folder, as start-up does.
     void scan(std::vector<std::string> carts) {
         for (const std::string& name : carts) writeFile(name, "cart");
-        getcfg();
-        first = new gbfile{};
-        getgames();
+        getcfg(session);
+        session.first = new gbfile{};
+        getgames(session);
     }
     gbfile* game(std::string_view name) {
-        for (gbfile* g = first->next; g != nullptr; g = g->next)
+        for (gbfile* g = session.first->next; g != nullptr; g = g->next)
             if (g->gameName == name) return g;
         ADD_FAILURE() << "no game " << name;
-        return first;
+        return session.first;
     }
     // Forgets the list and reads it again from the file, as the next start does.
     void restart(std::vector<std::string> carts) {
-        resetLauncherGlobals();
+        newSession();
         scan(carts);
     }
 };
@@ -73,21 +73,21 @@ TEST_F(LauncherFile, HeadIsReadAsTwoWords) {
     };
     for (const Case& c : cases) {
         writeFile("zuxl.cfg", c.file);
-        getcfg();
-        EXPECT_EQ(exeName.str(), c.exe) << c.file;
-        EXPECT_EQ(gamePath.str(), c.path) << c.file;
+        getcfg(session);
+        EXPECT_EQ(session.exeName.str(), c.exe) << c.file;
+        EXPECT_EQ(session.gamePath.str(), c.path) << c.file;
         EXPECT_EQ(readFile("zuxl.cfg"), c.file);
     }
 }
 
 TEST_F(LauncherFile, MissingFileIsCreatedWithTheDefaults) {
     writeFile("GAME.GB", "cart");
-    getcfg();
+    getcfg(session);
     EXPECT_EQ(readFile("zuxl.cfg"), "zux-dos.exe\r\n.\\\r\n**\r\n");
-    EXPECT_EQ(exeName.str(), "zux-dos.exe");
-    EXPECT_EQ(gamePath.str(), ".\\");
-    first = new gbfile{};
-    EXPECT_EQ(getgames(), 1);  // the default prefix finds the current folder's cartridges
+    EXPECT_EQ(session.exeName.str(), "zux-dos.exe");
+    EXPECT_EQ(session.gamePath.str(), ".\\");
+    session.first = new gbfile{};
+    EXPECT_EQ(getgames(session), 1);  // the default prefix finds the current folder's cartridges
 }
 
 TEST_F(LauncherFile, SectionsLoadAndAreWrittenBackInListOrder) {
@@ -128,7 +128,7 @@ TEST_F(LauncherFile, SectionsLoadAndAreWrittenBackInListOrder) {
     EXPECT_EQ(game("CODES.GB")->gameDiz[0].str(), "Imported");
     EXPECT_EQ(game("CODES.GB")->genieCode[0].str(), "111-111-111");
 
-    savediz();
+    savediz(session);
     EXPECT_EQ(readFile("CODES.diz"), "<none>");
     EXPECT_EQ(readFile("zuxl.cfg"),
               crlf("ZUX.EXE\n.\\\n"
@@ -156,7 +156,7 @@ TEST_F(LauncherFile, EmptySlotsCloseUpAndCodesStartSwitchedOff) {
     g->genieCode[5] = "BBB-BBB-BBB";
     g->genieActive[5] = 1;
     g->genieDiz[7] = "description without a code";
-    savediz();
+    savediz(session);
     EXPECT_EQ(readFile("zuxl.cfg"), crlf("zux-dos.exe\n.\\\n*GAME.GB\ntop\nthird\n!GG codes\n"
                                          "AAA-AAA-AAA zero\nBBB-BBB-BBB \n**\n"));
 
@@ -182,7 +182,7 @@ TEST_F(LauncherFile, TextThatLooksLikeStructureNeverDamagesOtherGames) {
     game("B.GB")->gameDiz[0] = "b";
     game("B.GB")->genieCode[0] = "BBB-BBB-BBB";
     game("C.GB")->genieCode[3] = "**";
-    savediz();
+    savediz(session);
 
     restart({"A.GB", "B.GB", "C.GB"});
     a = game("A.GB");
@@ -216,16 +216,16 @@ TEST_F(LauncherFile, DescriptionFileGivesFourLinesAndIsDeletedOnceSaved) {
     writeFile("GAMES/KEEP.diz", "not imported\r\n");
     writeFile("GAMES/NEW.GB", "cart");
     writeFile("GAMES/KEEP.GB", "cart");
-    getcfg();
-    first = new gbfile{};
-    getgames();
+    getcfg(session);
+    session.first = new gbfile{};
+    getgames(session);
     gbfile* g = game("NEW.GB");
     EXPECT_EQ(g->gameDiz[0].str(), "Imported");
     EXPECT_EQ(g->gameDiz[1].str(), std::string(57, 'x'));
     EXPECT_EQ(g->gameDiz[2].str(), fiftySix);  // cut to 57 first, then stripped
     EXPECT_EQ(g->gameDiz[3].str(), "fourth");
     EXPECT_EQ(game("KEEP.GB")->gameDiz[0].str(), "kept");
-    savediz();
+    savediz(session);
     EXPECT_EQ(readFile("zuxl.cfg"),
               crlf("Z.EXE\nGAMES\\\n*KEEP.GB\nkept\n*NEW.GB\nImported\n" + std::string(57, 'x') +
                    "\n" + fiftySix + "\nfourth\n**\n"));
@@ -250,13 +250,13 @@ TEST_F(LauncherFileDeathTest, ADescriptionFileOutlivesARunThatDiesBeforeItIsSave
         rlimit small{40, 40};
         ::setrlimit(RLIMIT_FSIZE, &small);
     };
-    EXPECT_EXIT((stdoutToStderr(), scan({}), fullDisk(), savediz()), testing::ExitedWithCode(1),
-                "Error writing to ZUXL.CFG file!");
+    EXPECT_EXIT((stdoutToStderr(), scan({}), fullDisk(), savediz(session)),
+                testing::ExitedWithCode(1), "Error writing to ZUXL.CFG file!");
     EXPECT_EQ(readFile("A.diz"), "Only here, in the description file\r\n");
     EXPECT_EQ(readFile("zuxl.cfg"), file);
 
     scan({});
-    savediz();
+    savediz(session);
     EXPECT_EQ(readFile("A.diz"), "<none>");
     EXPECT_EQ(readFile("zuxl.cfg"),
               crlf("Z.EXE\n.\\\n*A.GB\nOnly here, in the description file\n**\n"));
@@ -277,7 +277,7 @@ TEST_F(LauncherFile, AnExitThatChangedNothingWritesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        resetLauncherGlobals();
+        newSession();
         writeFile("zuxl.cfg", c.file);
         const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
         fs::last_write_time("zuxl.cfg", old);
@@ -285,7 +285,7 @@ TEST_F(LauncherFile, AnExitThatChangedNothingWritesNothing) {
         ASSERT_EQ(::stat("zuxl.cfg", &before), 0);
         scan({"A.GB"});
         if (c.edit) game("A.GB")->gameDiz[1] = "typed";
-        savediz();
+        savediz(session);
         struct stat after {};
         ASSERT_EQ(::stat("zuxl.cfg", &after), 0);
         EXPECT_EQ(fs::last_write_time("zuxl.cfg") != old, c.written);
@@ -303,17 +303,17 @@ TEST_F(LauncherFile, NoCartridgeLeavesTheFileUntouched) {
     std::string file = crlf("Z.EXE\n.\\\n*GONE.GB\ngone\n**\n");
     writeFile("zuxl.cfg", file);
     scan({});
-    savediz();
+    savediz(session);
     EXPECT_EQ(readFile("zuxl.cfg"), file);
 }
 
 TEST_F(LauncherFileDeathTest, FailuresEndWithTheirMessageAndStatus1) {
     fs::create_directory("zuxl.cfg");  // can be neither read nor created
-    EXPECT_EXIT((stdoutToStderr(), getcfg()), testing::ExitedWithCode(1),
+    EXPECT_EXIT((stdoutToStderr(), getcfg(session)), testing::ExitedWithCode(1),
                 "ZUXL: Error creating ZUXL.CFG file!");
     fs::remove("zuxl.cfg");
     writeFile("A.GB", "cart");
-    EXPECT_EXIT((stdoutToStderr(), getgames()), testing::ExitedWithCode(1),
+    EXPECT_EXIT((stdoutToStderr(), getgames(session)), testing::ExitedWithCode(1),
                 "Error opening ZUXL.CFG file!!");
 }
 
@@ -330,13 +330,13 @@ TEST_F(LauncherFile, LoneCrAndDoubledLineEndsEndLinesAsCrLfDoes) {
         for (const std::string& line : lines) file += line + c.end;
         writeFile("zuxl.cfg", file);
         restart({"A.GB", "B.GB"});
-        EXPECT_EQ(exeName.str(), "ZUX.EXE");
+        EXPECT_EQ(session.exeName.str(), "ZUX.EXE");
         EXPECT_EQ(game("A.GB")->gameDiz[0].str(), "About A");
         EXPECT_EQ(game("A.GB")->genieCode[0].str(), "ABC-DEF");
         EXPECT_EQ(game("A.GB")->genieDiz[0].str(), "hi");
         EXPECT_EQ(game("B.GB")->gameDiz[0].str(), "About B");
         EXPECT_EQ(game("B.GB")->gameDiz[1].str(), "");
-        savediz();
+        savediz(session);
         EXPECT_EQ(
             readFile("zuxl.cfg"),
             crlf("ZUX.EXE\n.\\\n*A.GB\nAbout A\n!GG codes\nABC-DEF hi\n*B.GB\nAbout B\n**\n"));
@@ -361,7 +361,7 @@ TEST_F(LauncherFile, AFileWithSectionsTheReaderCannotSeeIsNeverRewritten) {
         restart({"A.GB"});
         game("A.GB")->gameDiz[1] = "typed";
         dos::virt::keys("k");
-        savediz();
+        savediz(session);
         const bool kept = c.after.empty();
         EXPECT_EQ(dos::virt::pending(), kept ? 0 : 1);  // only the refusal waits for a key
         dos::flushKeys();
@@ -373,7 +373,7 @@ TEST_F(LauncherFile, AFileWithSectionsTheReaderCannotSeeIsNeverRewritten) {
     writeFile("zuxl.cfg", crlf("ZUX.EXE\n.\\\n**\n"));
     writeFile("A.diz", "Imported\r\n");
     restart({"A.GB"});
-    savediz();
+    savediz(session);
     EXPECT_EQ(readFile("zuxl.cfg"), crlf("ZUX.EXE\n.\\\n*A.GB\nImported\n**\n"));
 }
 
@@ -383,7 +383,7 @@ TEST_F(LauncherFile, AFileWithSectionsTheReaderCannotSeeIsNeverRewritten) {
 TEST_F(LauncherFile, AFileChangedDuringTheSessionIsNeverOverwritten) {
     const std::string start = crlf("ZUX.EXE\n.\\\n*A.GB\nfrom the start\n**\n");
     const std::string edited = crlf("ZUX.EXE\n.\\\n*A.GB\nedited by hand meanwhile\n**\n");
-    const std::string session = crlf("ZUX.EXE\n.\\\n*A.GB\ntyped in the session\n**\n");
+    const std::string sessionText = crlf("ZUX.EXE\n.\\\n*A.GB\ntyped in the session\n**\n");
     const std::string usersOwn = "the user's own zuxl-1.cfg\r\n";
     auto inPlace = [&] { std::ofstream("zuxl.cfg", std::ios::binary | std::ios::trunc) << edited; };
     auto byRename = [&] {
@@ -397,15 +397,15 @@ TEST_F(LauncherFile, AFileChangedDuringTheSessionIsNeverOverwritten) {
         std::string cfg, copy;  // zuxl.cfg and zuxl-2.cfg afterwards
         std::string box;
     } cases[] = {
-        {"written in place", inPlace, true, edited, session,
+        {"written in place", inPlace, true, edited, sessionText,
          "ZUXL.CFG changed while the launcher ran and is left as it is.\n"
          "This session's descriptions and codes are in zuxl-2.cfg.\n"},
-        {"replaced", byRename, true, edited, session,
+        {"replaced", byRename, true, edited, sessionText,
          "ZUXL.CFG changed while the launcher ran and is left as it is.\n"
          "This session's descriptions and codes are in zuxl-2.cfg.\n"},
         {"written in place, nothing typed", inPlace, false, edited, "<none>", ""},
-        {"removed", [] { fs::remove("zuxl.cfg"); }, true, session, "<none>", ""},
-        {"left alone", [] {}, true, session, "<none>", ""},
+        {"removed", [] { fs::remove("zuxl.cfg"); }, true, sessionText, "<none>", ""},
+        {"left alone", [] {}, true, sessionText, "<none>", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -417,7 +417,7 @@ TEST_F(LauncherFile, AFileChangedDuringTheSessionIsNeverOverwritten) {
         c.change();
         std::string box;
         try {
-            savediz();
+            savediz(session);
         } catch (const dos::virt::ScriptExhausted&) {
             for (int row = 9; row <= 10; ++row) {
                 std::string line = dos::virt::text(9, row, 65);
@@ -439,7 +439,7 @@ TEST_F(LauncherFile, OnlyADescriptionFileUnchangedSinceItsImportIsDeleted) {
     std::ofstream("B.diz", std::ios::binary | std::ios::trunc) << "Rewritten in place\r\n";
     writeFile("new.tmp", "Replaced\r\n");
     fs::rename("new.tmp", "C.diz");
-    savediz();
+    savediz(session);
     EXPECT_EQ(readFile("A.diz"), "<none>");
     EXPECT_EQ(readFile("B.diz"), "Rewritten in place\r\n");
     EXPECT_EQ(readFile("C.diz"), "Replaced\r\n");
@@ -484,7 +484,7 @@ TEST_F(LauncherFile, StaleTemporaryFilesOfOurSavesGoAtStartAndNothingElse) {
     ASSERT_FALSE(busyTemp.empty());
     fs::last_write_time(busyTemp, old);
 
-    getcfg();
+    getcfg(session);
     for (const std::string& name : stale) EXPECT_FALSE(fs::exists(name)) << name;
     for (const std::string& name : kept) EXPECT_EQ(readFile(name), "theirs") << name;
     EXPECT_TRUE(fs::is_symlink(".zuxl.cfg.zuxl-temp-Link01"));
@@ -500,7 +500,7 @@ TEST_F(LauncherFile, GamesNamedAlikeButForCaseReachOnlyTheirOwnFiles) {
     writeFile("a.dat", "-vp 500\r\n");
     writeFile("a.diz", "Lower\r\n");
     writeFile("b.dat", "-vp 700\r\n");  // one game alone still finds its file in any case
-    exeName = "zux-dos.exe";
+    session.exeName = "zux-dos.exe";
     scan({"A.GB", "a.gb", "B.GB"});
     EXPECT_EQ(game("a.gb")->gameDiz[0].str(), "Lower");
     EXPECT_EQ(game("A.GB")->gameDiz[0].str(), "");
@@ -509,13 +509,15 @@ TEST_F(LauncherFile, GamesNamedAlikeButForCaseReachOnlyTheirOwnFiles) {
         const char* vperiod;
     } loads[] = {{"A.GB", "10000"}, {"a.gb", "500"}, {"B.GB", "700"}};
     for (const auto& l : loads) {
-        current = game(l.name);
-        filldefault(1);
-        EXPECT_EQ(mainset.vperiod.str(), l.vperiod) << l.name;
+        session.current = game(l.name);
+        filldefault(session, 1);
+        EXPECT_EQ(session.mainset.vperiod.str(), l.vperiod) << l.name;
     }
-    current = game("A.GB");
-    mainset.vperiod = "123";
-    ASSERT_TRUE(savecfg(gamePath.str() + newname(current->gameName, "dat").str(), 0).ok);
+    session.current = game("A.GB");
+    session.mainset.vperiod = "123";
+    ASSERT_TRUE(savecfg(session,
+                        session.gamePath.str() + newname(session.current->gameName, "dat").str(), 0)
+                    .ok);
     EXPECT_EQ(readFile("A.dat"), "-vp 123\r\n");
     EXPECT_EQ(readFile("a.dat"), "-vp 500\r\n");
     dos::setExactNames({});
@@ -524,7 +526,7 @@ TEST_F(LauncherFile, GamesNamedAlikeButForCaseReachOnlyTheirOwnFiles) {
 TEST_F(LauncherFile, ADescriptionFileTwoGamesDeriveAlikeGoesToOneOfThem) {
     writeFile("zuxl.cfg", crlf("zux-dos.exe\n.\\\n**\n"));
     writeFile("A.diz", "Shared\r\n");
-    exeName = "zux-dos.exe";
+    session.exeName = "zux-dos.exe";
     scan({"A.GB", "A.gb"});
     const int taken =
         (game("A.GB")->gameDiz[0] == "Shared") + (game("A.gb")->gameDiz[0] == "Shared");
@@ -547,8 +549,8 @@ TEST_F(LauncherFileDeathTest, ALauncherFileTooLargeForMemoryEndsTheProgramUntouc
     while (file.size() < 64u << 20) file += sections;
     writeFile("zuxl.cfg", file);
     writeFile("A.GB", "cart");
-    getcfg();
-    auto startWithLittleMemory = [] {
+    getcfg(session);
+    auto startWithLittleMemory = [this] {
         stdoutToStderr();
         // Room for what is in use now and a little more, not for the file.
         std::ifstream statm("/proc/self/statm");
@@ -557,9 +559,9 @@ TEST_F(LauncherFileDeathTest, ALauncherFileTooLargeForMemoryEndsTheProgramUntouc
         rlim_t room = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (16u << 20);
         rlimit limit{room, room};
         ::setrlimit(RLIMIT_AS, &limit);
-        first = new gbfile{};
-        getgames();
-        savediz();
+        session.first = new gbfile{};
+        getgames(session);
+        savediz(session);
         std::exit(0);
     };
     EXPECT_EXIT(startWithLittleMemory(), testing::ExitedWithCode(1),
@@ -587,7 +589,7 @@ TEST_F(LauncherFile, SectionsOfCartridgesNotFoundStayByteForByteUntilTheyAreBack
                               last);
     scan({"B.GB", "GAME.GB"});
     game("B.GB")->gameDiz[1] = "typed";
-    savediz();
+    savediz(session);
     const std::string kept =
         gone + lf + cr + lower + longName + split + "\r\n" + inner + last + "\r\n";
     const std::string written =
@@ -595,14 +597,14 @@ TEST_F(LauncherFile, SectionsOfCartridgesNotFoundStayByteForByteUntilTheyAreBack
     EXPECT_EQ(readFile("zuxl.cfg"), written);
     // A session that changes nothing leaves such a file as it was written.
     restart({"B.GB", "GAME.GB"});
-    savediz();
+    savediz(session);
     EXPECT_EQ(readFile("zuxl.cfg"), written);
 
     // GONE.GB is back: its section is its own again, written as the launcher writes a game's.
     restart({"B.GB", "GAME.GB", "GONE.GB"});
     EXPECT_EQ(game("GONE.GB")->gameDiz[0].str(), std::string(57, 'g'));
     EXPECT_EQ(game("GONE.GB")->genieCode[0].str(), "ABC-DEF");
-    savediz();
+    savediz(session);
     EXPECT_EQ(
         readFile("zuxl.cfg"),
         crlf("ZUX.EXE\n.\\\n*B.GB\nB before\ntyped\n*GAME.GB\nfound\n*GONE.GB\n" +
@@ -616,7 +618,7 @@ TEST_F(LauncherFile, SectionsOfCartridgesNotFoundStayByteForByteUntilTheyAreBack
 TEST_F(LauncherFile, ASessionsTextWithNoRoomBesideZuxlCfgGoesToTheStateFolder) {
     const std::string start = crlf("ZUX.EXE\n.\\\n*A.GB\nfrom the start\n**\n");
     const std::string edited = crlf("ZUX.EXE\n.\\\n*A.GB\nedited meanwhile\n**\n");
-    const std::string session = crlf("ZUX.EXE\n.\\\n*A.GB\ntyped in the session\n**\n");
+    const std::string sessionText = crlf("ZUX.EXE\n.\\\n*A.GB\ntyped in the session\n**\n");
     const std::string state = (fs::current_path() / "state").string();
     const char* old = std::getenv("XDG_STATE_HOME");
     const std::string saved = old != nullptr ? old : "";
@@ -628,7 +630,7 @@ TEST_F(LauncherFile, ASessionsTextWithNoRoomBesideZuxlCfgGoesToTheStateFolder) {
     std::ofstream("zuxl.cfg", std::ios::binary | std::ios::trunc) << edited;
     std::string box;
     try {
-        savediz();
+        savediz(session);
     } catch (const dos::virt::ScriptExhausted&) {
         for (int row = 8; row <= 12; ++row) {
             std::string line = dos::virt::text(9, row, 65);
@@ -645,7 +647,7 @@ TEST_F(LauncherFile, ASessionsTextWithNoRoomBesideZuxlCfgGoesToTheStateFolder) {
     std::string joined = box;
     std::erase(joined, '\n');
     EXPECT_NE(joined.find(state + "/zux-launcher/zuxl-1.cfg"), std::string::npos) << box;
-    EXPECT_EQ(readFile(state + "/zux-launcher/zuxl-1.cfg"), session);
+    EXPECT_EQ(readFile(state + "/zux-launcher/zuxl-1.cfg"), sessionText);
     EXPECT_EQ(fs::status(state + "/zux-launcher").permissions() & fs::perms::all,
               fs::perms::owner_all);
     EXPECT_EQ(readFile("zuxl.cfg"), edited);

@@ -167,9 +167,9 @@ TEST_F(ZuxlArguments, OnlyASoleOptionIsTheLaunchersOwn) {
         dos::virt::keys("k\x1bYk");  // title, exit question, yes, goodbye
         std::vector<char*> argv;
         for (std::string& a : r.args) argv.push_back(a.data());
-        EXPECT_EQ(zuxlMain(static_cast<int>(argv.size()), argv.data()), 0);
-        EXPECT_EQ(exePass.str(), r.pass);
-        EXPECT_EQ(exeArgs, r.each) << r.pass;
-        launchertest::resetLauncherGlobals();
+        EXPECT_EQ(zuxlMain(session, static_cast<int>(argv.size()), argv.data()), 0);
+        EXPECT_EQ(session.exePass.str(), r.pass);
+        EXPECT_EQ(session.exeArgs, r.each) << r.pass;
+        newSession();
     }
 }

@@ -43,15 +43,15 @@ class CodeWarning : public launchertest::LauncherTest {
         LauncherTest::SetUp();
         writeFile("zux-dos.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\ncat > stdin.txt\n");
         ::chmod("zux-dos.exe", 0755);
-        exeName = "zux-dos.exe";
-        gamePath = ".\\";
-        exePass = " ";
+        session.exeName = "zux-dos.exe";
+        session.gamePath = ".\\";
+        session.exePass = " ";
         std::string bytes(0x8000, '\xFF');
         bytes[0x0260] = '\xE4';
         writeFile("GAME1.GB", bytes);
-        game = launchertest::addGame("GAME1.GB");
-        current = game;
-        filldefault(0);
+        game = launchertest::addGame(session, "GAME1.GB");
+        session.current = game;
+        filldefault(session, 0);
     }
 
     // The slots from 0 on, each with its code and whether it is on.
@@ -126,9 +126,9 @@ TEST_F(CodeWarning, NamesTheCodesThatAreOnAndCannotWork) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         slots(c.codes);
-        exeName = c.emulator;
+        session.exeName = c.emulator;
         if (!c.cartridge) std::filesystem::rename("GAME1.GB", "ELSEWHERE.GB");
-        EXPECT_EQ(codetroubles(), c.troubles);
+        EXPECT_EQ(codetroubles(session), c.troubles);
         if (!c.cartridge) std::filesystem::rename("ELSEWHERE.GB", "GAME1.GB");
     }
 }
@@ -161,7 +161,7 @@ TEST_F(CodeWarning, NamesAJoinedCheatSwitchedOnInPart) {
             game->genieActive[s] = 0;
         }
         for (int s : c.on) game->genieActive[s] = 1;
-        EXPECT_EQ(codetroubles(), c.troubles) << testing::PrintToString(c.on);
+        EXPECT_EQ(codetroubles(session), c.troubles) << testing::PrintToString(c.on);
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(CodeWarning, EnterInTheCodeMenuRunsOnlyAfterAYes) {
         slots(c.codes);
         screentest::start(false);
         virt::keys(c.keys);
-        EXPECT_EQ(geniemenu(), c.ran);
+        EXPECT_EQ(geniemenu(session), c.ran);
         EXPECT_EQ(virt::pending(), 0);
         EXPECT_EQ(readFile("args.txt"), c.ran ? "./GAME1.GB\n" : "<none>");
     }
@@ -264,7 +264,7 @@ TEST_F(CodeWarning, EnterInTheCodeMenuRunsOnlyAfterAYes) {
     virt::keys("\r");
     virt::click(40, 20, 'R');
     virt::mouseMove(41, 20);
-    EXPECT_THROW(geniemenu(), virt::ScriptExhausted);
+    EXPECT_THROW(geniemenu(session), virt::ScriptExhausted);
     int col, row;
     EXPECT_TRUE(mousePointerCell(col, row));
     EXPECT_EQ(readFile("args.txt"), "<none>");
@@ -291,13 +291,13 @@ TEST_F(CodeWarning, AGameBoyColorOnlyCartridgeOnTheDosRoad) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        exeName = c.emulator;
+        session.exeName = c.emulator;
         writeFile("GAME1.GB", c.cartridge);
-        EXPECT_EQ(cartridgetrouble(), c.trouble);
+        EXPECT_EQ(cartridgetrouble(session), c.trouble);
     }
 
     // The box says it first, then the codes; without a code on, it still asks.
-    exeName = "ZUXDOS.EXE";
+    session.exeName = "ZUXDOS.EXE";
     writeFile("GAME1.GB", colourOnly);
     bkscreen();
     EXPECT_THROW(codewarning({revisionTrouble}, dosTrouble), virt::ScriptExhausted);
@@ -313,11 +313,11 @@ TEST_F(CodeWarning, AGameBoyColorOnlyCartridgeOnTheDosRoad) {
     slots({});
     screentest::start(false);
     virt::keys("n");
-    EXPECT_FALSE(runanyway());
+    EXPECT_FALSE(runanyway(session));
     virt::keys("y");
-    EXPECT_TRUE(runanyway());
-    exeName = "zux-dos.exe";
-    EXPECT_TRUE(runanyway());
+    EXPECT_TRUE(runanyway(session));
+    session.exeName = "zux-dos.exe";
+    EXPECT_TRUE(runanyway(session));
     EXPECT_EQ(virt::pending(), 0);
 }
 

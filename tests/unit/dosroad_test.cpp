@@ -31,11 +31,11 @@ class DosRoad : public launchertest::LauncherTest {
         ::unsetenv("ZUXL_DRIVE_D");
         writeFile("EMU/ZUX.EXE", std::string("MZ") + std::string(30, '\0'));
         writeFile("EMU/ZUX.cfg", "-vp 500\r\n");
-        exeName = "EMU\\ZUX.EXE";
-        gamePath = "CARTS\\";
-        exePass = " ";
-        current = launchertest::addGame("TETRIS.GB");
-        filldefault(0);
+        session.exeName = "EMU\\ZUX.EXE";
+        session.gamePath = "CARTS\\";
+        session.exePass = " ";
+        session.current = launchertest::addGame(session, "TETRIS.GB");
+        filldefault(session, 0);
     }
     void TearDown() override {
         ::unsetenv("ZUXL_DOSBOX");
@@ -44,11 +44,11 @@ class DosRoad : public launchertest::LauncherTest {
 
     // Runs, expecting the box of two lines; a key closes it. The user's files are as before.
     void expectBox(const std::string& first, const std::string& second) {
-        EXPECT_THROW(runzux(), virt::ScriptExhausted);
+        EXPECT_THROW(runzux(session), virt::ScriptExhausted);
         EXPECT_EQ(virt::text(9, 9, static_cast<int>(first.size())), first);
         EXPECT_EQ(virt::text(9, 10, static_cast<int>(second.size())), second);
         virt::keys("k");
-        runzux();
+        runzux(session);
         EXPECT_EQ(virt::pending(), 0);
         EXPECT_EQ(readFile("EMU/ZUX.cfg"), "-vp 500\r\n");
         EXPECT_EQ(readFile("EMU/ZUX.gfc"), "<none>");
@@ -112,9 +112,9 @@ TEST_F(DosRoad, ARunDosCouldNotMakeIsRefusedWithABox) {
         // The program is there, a DOS program by its first bytes.
         if (!std::filesystem::exists(dos::hostPath(c.exeName)))
             writeFile(dos::hostPath(c.exeName), std::string("MZ") + std::string(30, '\0'));
-        exeName = c.exeName;
-        exePass = c.exePass;
-        gamePath = c.gamePath;
+        session.exeName = c.exeName;
+        session.exePass = c.exePass;
+        session.gamePath = c.gamePath;
         // Nothing set aside or written beside the program, wherever it lies.
         const std::string optionFile = dos::hostPath(newname(c.exeName, "cfg"));
         const bool hadOptionFile = std::filesystem::exists(optionFile);
@@ -161,9 +161,9 @@ TEST_F(DosRoad, ANameDosWouldTakeForADeviceOrFollowOnlyToItsRootIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        exeName = c.exeName;
-        gamePath = c.gamePath;
-        current->gameName = c.cartridge;
+        session.exeName = c.exeName;
+        session.gamePath = c.gamePath;
+        session.current->gameName = c.cartridge;
         expectBox(c.first, c.second);
     }
 }
@@ -176,9 +176,9 @@ TEST_F(DosRoad, DotDotIsCountedFromTheLaunchersFolderOnItsDrive) {
     writeFile("EMU/ZUX.EXE", std::string("MZ") + std::string(30, '\0'));
     writeFile("EMU/ZUX.cfg", "-vp 500\r\n");
     ::setenv("ZUXL_DRIVE_C", top.c_str(), 1);
-    gamePath = "..\\CARTS\\";
+    session.gamePath = "..\\CARTS\\";
     expectBox("Can't run EMU\\ZUX.EXE", "/nonexistent/dosbox is not installed");
-    gamePath = "..\\..\\CARTS\\";
+    session.gamePath = "..\\..\\CARTS\\";
     expectBox("..\\..\\CARTS\\TETRIS.GB", "climbs above its drive's root, which DOS never leaves.");
     std::filesystem::current_path(top);
 }
@@ -214,15 +214,15 @@ TEST_F(DosRoad, AQuoteInTheLaunchersFolderIsRefusedBeforeAnythingMoves) {
 
 TEST_F(DosRoad, ANativeProgramIsGivenDeviceNamesAndDotDotAsTheyAre) {
     // Only DOS takes them otherwise: what stops the run is that no such program is there.
-    exeName = "EMU\\NATIVE";
-    gamePath = "..\\CON\\";
-    current->gameName = "NUL.GB";
+    session.exeName = "EMU\\NATIVE";
+    session.gamePath = "..\\CON\\";
+    session.current->gameName = "NUL.GB";
     expectBox("EMU\\NATIVE not found", "Press any key to continue.");
 }
 
 TEST_F(DosRoad, AnUnmappedDriveIsRefusedForANativeProgramToo) {
     // Not a DOS program, and nothing of it exists: the box comes before any option file is made.
-    exeName = "D:\\BIN\\EMU";
+    session.exeName = "D:\\BIN\\EMU";
     expectBox("Drive D: of D:\\BIN\\EMU", "is not mapped: set ZUXL_DRIVE_D to its folder.");
     EXPECT_EQ(readFile("D:/BIN/EMU.cfg"), "<none>");
 }

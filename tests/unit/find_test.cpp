@@ -17,19 +17,19 @@ class Find : public launchertest::LauncherTest {
     // Five games as zuxalias leaves a folder: short names, the long name in the first line.
     void SetUp() override {
         LauncherTest::SetUp();
-        addGame("ALPHA.GB");
-        addGame("DRAGON~1.GB")->gameDiz[0] = "Dragon Quest: The Long Road";
-        addGame("ASTERO~2.GB")->gameDiz[1] = "Rocks in the asteroid belt";
-        gbfile* beta = addGame("BETA.GB");
+        addGame(session, "ALPHA.GB");
+        addGame(session, "DRAGON~1.GB")->gameDiz[0] = "Dragon Quest: The Long Road";
+        addGame(session, "ASTERO~2.GB")->gameDiz[1] = "Rocks in the asteroid belt";
+        gbfile* beta = addGame(session, "BETA.GB");
         beta->gameDiz[3] = "Dragon hunter";
         beta->gameDiz[2] =
             "\x90"
             "clair";  // É in code page 437
-        addGame("GAMMA.GB");
+        addGame(session, "GAMMA.GB");
     }
-    static void select(int position) {
-        current = first;
-        for (int i = 0; i < position; ++i) current = current->next;
+    void select(int position) {
+        session.current = session.first;
+        for (int i = 0; i < position; ++i) session.current = session.current->next;
     }
 };
 
@@ -63,12 +63,12 @@ TEST_F(Find, TheNextGameAfterTheSelectedOneThatHoldsTheText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         select(c.from);
-        EXPECT_EQ(findgame(c.text, static_cast<int16_t>(c.from)), c.found);
+        EXPECT_EQ(findgame(session, c.text, static_cast<int16_t>(c.from)), c.found);
     }
 }
 
 TEST_F(Find, AnEmptyListHoldsNothing) {
-    launchertest::resetLauncherGlobals();
-    first = current = new gbfile{};
-    EXPECT_EQ(findgame("a", 1), 0);
+    newSession();
+    session.first = session.current = new gbfile{};
+    EXPECT_EQ(findgame(session, "a", 1), 0);
 }

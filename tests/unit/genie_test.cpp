@@ -26,8 +26,8 @@ class Genie : public launchertest::LauncherTest {
    protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        game = launchertest::addGame("GAME1.GB");
-        current = game;
+        game = launchertest::addGame(session, "GAME1.GB");
+        session.current = game;
     }
 
     gbfile* game = nullptr;
@@ -40,7 +40,7 @@ TEST_F(Genie, BoxShowsFrameAndEverySlot) {
     game->genieCode[3] = "0A1-B2C";
     game->genieDiz[3] = "Lives";
     drawgenie();
-    updategenie();
+    updategenie(session);
     const std::vector<std::string> expected = {
         "┌─────────────────────────────────────────┤ Game Genie ├┐",
         "│ On/Off  Code        Description                       │",
@@ -110,7 +110,7 @@ TEST_F(Genie, DigitsSwitchOnlySlotsThatHoldACode) {
         game->genieActive[3] = game->genieActive[4] = 0;
         c.script();
         virt::keys("x");
-        EXPECT_EQ(geniemenu(), 0);
+        EXPECT_EQ(geniemenu(session), 0);
         EXPECT_EQ(game->genieActive[3], c.slot3);
         EXPECT_EQ(game->genieActive[4], c.slot4);
         EXPECT_TRUE(game->genieCode[4].empty());
@@ -145,7 +145,7 @@ TEST_F(Genie, EditStoresTheCodeInUpperCaseOnlyWhenConfirmed) {
         game->genieDiz[4].clear();
         virt::keys(c.script);
         virt::keys("x");
-        EXPECT_EQ(geniemenu(), 0);
+        EXPECT_EQ(geniemenu(session), 0);
         EXPECT_EQ(game->genieCode[c.slot].str(), c.code);
         EXPECT_EQ(game->genieDiz[c.slot].str(), c.diz);
         EXPECT_EQ(game->genieActive[c.slot], c.active);
@@ -172,7 +172,7 @@ TEST_F(Genie, SlotsShowTheStoredStateAgainAfterEachCommand) {
         game->genieActive[3] = 0;
         virt::keys(c.script);
         // The script ends while the menu waits for its next command.
-        EXPECT_THROW(geniemenu(), virt::ScriptExhausted);
+        EXPECT_THROW(geniemenu(session), virt::ScriptExhausted);
         EXPECT_EQ(virt::text(c.col, c.row, static_cast<int>(dos::utf8ToCp437(c.shown).size())),
                   c.shown);
     }
@@ -195,7 +195,7 @@ TEST_F(Genie, LeavingReturnsZeroAndRestoresTheScreen) {
         drawsub();
         const Screen before = screen();
         c.script();
-        EXPECT_EQ(geniemenu(), 0);
+        EXPECT_EQ(geniemenu(session), 0);
         EXPECT_TRUE(screen() == before);
         EXPECT_EQ(virt::pending(), 0);
     }
@@ -209,7 +209,7 @@ TEST_F(Genie, LeavingHidesThePointerAgainAsTheCallerHadIt) {
         screentest::start(true);
         virt::mouseMove(40, 20);
         virt::keys(keys);
-        EXPECT_EQ(geniemenu(), 0);
+        EXPECT_EQ(geniemenu(session), 0);
         int col = 0, row = 0;
         EXPECT_FALSE(mousePointerCell(col, row));
         ShowMouseCursor();

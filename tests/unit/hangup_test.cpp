@@ -89,13 +89,13 @@ class Hangup : public launchertest::LauncherTest {
    protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        exeName = "zux-dos.exe";
-        gamePath = ".\\";
-        game = launchertest::addGame("GAME1.GB");
+        session.exeName = "zux-dos.exe";
+        session.gamePath = ".\\";
+        game = launchertest::addGame(session, "GAME1.GB");
         game->gameDiz[0] = "Kept";
         game->genieCode[0] = "ABC-DEF";
-        current = game;
-        filldefault(0);
+        session.current = game;
+        filldefault(session, 0);
     }
     gbfile* game = nullptr;
 };
@@ -124,11 +124,12 @@ TEST_F(Hangup, EveryDialogAndWaitEndsAtOnceWithoutAnAnswer) {
          "back"},
         {"help screen", "k", [] { return drawhelp(), std::string("back"); }, "back"},
         {"colour screen", "k", [] { return drawcolor(), std::string("back"); }, "back"},
-        {"submenu", "sy", [] { return submenu(), std::string("back ") + readFile("GAME1.dat"); },
+        {"submenu", "sy",
+         [this] { return submenu(session), std::string("back ") + readFile("GAME1.dat"); },
          "back <none>"},
         {"code menu does not run the game", "\r",
-         [] {
-             int16_t ran = geniemenu();
+         [this] {
+             int16_t ran = geniemenu(session);
              return std::to_string(ran) + " " + std::to_string(virt::suspends());
          },
          "0 0"},
@@ -161,7 +162,7 @@ class HangupSession : public launchertest::LauncherTest {
         writeFile("B.GB", "cart");
     }
     // zuxlMain's status, the launcher file and whether the screen was left cleared.
-    static std::string session() {
+    static std::string launcherRun() {
         std::string zuxl = "zuxl";
         char* argv[] = {zuxl.data()};
         int status = zuxlMain(1, argv);
@@ -200,7 +201,7 @@ TEST_F(HangupSession, EndsAsAConfirmedExitAndWritesWhatWasEdited) {
             virt::reset(false);
             virt::keys(c.keys);
             virt::hangup();
-            return session();
+            return launcherRun();
         });
         EXPECT_EQ(got, "0 cleared\n" + launchertest::crlf(c.file));
     }
@@ -229,7 +230,7 @@ TEST_F(HangupSession, DuringARunWaitsForTheEmulatorThenPutsTheOptionFileBack) {
         ::sigaction(SIGTERM, &sa, nullptr);
         virt::reset(false);
         virt::keys("k\r\r\r");  // title, submenu, code menu, run
-        std::string ended = session();
+        std::string ended = launcherRun();
         return ended + "|" + readFile("state.txt") + "|" + readFile("zux-dos.cfg") + "|" +
                readFile("zux-dos.gfc");
     });

@@ -48,20 +48,21 @@ std::string nulJoined(const std::vector<std::string>& words) {
     return out;
 }
 
-std::vector<std::string> listNames() {
+std::vector<std::string> listNames(const Session& session) {
     std::vector<std::string> names;
-    for (gbfile* g = first->next; g != nullptr; g = g->next) names.push_back(g->gameName.str());
+    for (gbfile* g = session.first->next; g != nullptr; g = g->next)
+        names.push_back(g->gameName.str());
     return names;
 }
 
 class Hostile : public LauncherTest {
    protected:
     // The list from the cartridges in the current folder, as start-up builds it.
-    static void scan() {
-        getcfg();
-        first = new gbfile{};
-        getgames();
-        current = first->next != nullptr ? first->next : first;
+    void scan() {
+        getcfg(session);
+        session.first = new gbfile{};
+        getgames(session);
+        session.current = session.first->next != nullptr ? session.first->next : session.first;
     }
 };
 
@@ -101,24 +102,24 @@ TEST_F(Hostile, NamesAreListedShownAndReachTheEmulatorAsOneLiteralArgumentEach) 
     std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
         return std::strcmp(a.c_str(), b.c_str()) < 0;
     });
-    EXPECT_EQ(listNames(), sorted);
+    EXPECT_EQ(listNames(session), sorted);
 
     // Each base name in its list slot, as the locale (UTF-8) spells it: 0x82 0xFF are no
     // character there.
-    filldefault(1);
+    filldefault(session, 1);
     mainmenu();
-    updateMenu(0, static_cast<int16_t>(sorted.size()), 0, 1);
+    updateMenu(session, 0, static_cast<int16_t>(sorted.size()), 0, 1);
     const std::vector<std::string> shown = {"$(ID)   ", "A&B     ", "A'B     ",
                                             "`ID`    ", "{X}~1   ", "??      "};
     for (std::size_t i = 0; i < shown.size(); ++i)
         EXPECT_EQ(dos::virt::text(39, 5 + static_cast<int>(i), 8), shown[i]) << sorted[i];
 
-    launchertest::launcherArgs({"-x", "$(ID)"});
-    for (gbfile* g = first->next; g != nullptr; g = g->next) {
+    launchertest::launcherArgs(session, {"-x", "$(ID)"});
+    for (gbfile* g = session.first->next; g != nullptr; g = g->next) {
         SCOPED_TRACE(testing::PrintToString(g->gameName.str()));
-        current = g;
+        session.current = g;
         fs::remove("args.bin");
-        runzux();
+        runzux(session);
         EXPECT_EQ(readFile("args.bin"), nulJoined({"-x", "$(ID)", "./" + g->gameName.str()}));
     }
     EXPECT_FALSE(fs::exists("ID"));
@@ -127,23 +128,24 @@ TEST_F(Hostile, NamesAreListedShownAndReachTheEmulatorAsOneLiteralArgumentEach) 
 TEST_F(Hostile, DescriptionsCodesAndOptionsOfSuchNamesSurviveARestart) {
     for (const std::string& name : hostileNames) writeFile(name, "cart");
     scan();
-    for (gbfile* g = first->next; g != nullptr; g = g->next) {
+    for (gbfile* g = session.first->next; g != nullptr; g = g->next) {
         g->gameDiz[0] = "About it";
         g->genieCode[0] = "ABC-DEF";
-        current = g;
-        mainset.vperiod = "123";
-        ASSERT_TRUE(savecfg(gamePath.str() + newname(g->gameName, "dat").str(), 0).ok);
+        session.current = g;
+        session.mainset.vperiod = "123";
+        ASSERT_TRUE(
+            savecfg(session, session.gamePath.str() + newname(g->gameName, "dat").str(), 0).ok);
     }
-    savediz();
+    savediz(session);
 
-    resetLauncherGlobals();
+    newSession();
     scan();
-    ASSERT_EQ(listNames().size(), hostileNames.size());
-    for (gbfile* g = first->next; g != nullptr; g = g->next) {
+    ASSERT_EQ(listNames(session).size(), hostileNames.size());
+    for (gbfile* g = session.first->next; g != nullptr; g = g->next) {
         SCOPED_TRACE(testing::PrintToString(g->gameName.str()));
-        current = g;
-        filldefault(1);
-        EXPECT_EQ(mainset.vperiod.str(), "123");
+        session.current = g;
+        filldefault(session, 1);
+        EXPECT_EQ(session.mainset.vperiod.str(), "123");
         EXPECT_EQ(g->gameDiz[0].str(), "About it");
         EXPECT_EQ(g->genieCode[0].str(), "ABC-DEF");
     }
@@ -169,13 +171,13 @@ TEST_F(Hostile, AnEmulatorNameWithShellSyntaxIsOnlyEverAProgramName) {
             writeFile(c.exe, recordingEmulator);
             ::chmod(c.exe.c_str(), 0755);
         }
-        exeName = c.exe;
+        session.exeName = c.exe;
         if (c.exists) {
-            runzux();
+            runzux(session);
             EXPECT_EQ(readFile("args.bin"), nulJoined({"./GAME.GB"}));
         } else {
             // The script ends while the message waits for its key.
-            EXPECT_THROW(runzux(), dos::virt::ScriptExhausted);
+            EXPECT_THROW(runzux(session), dos::virt::ScriptExhausted);
             const std::string message = c.exe + " not found";
             EXPECT_EQ(dos::virt::text(9, 9, static_cast<int>(message.size())), message);
             EXPECT_EQ(dos::virt::suspends(), 0);
@@ -232,15 +234,15 @@ testing::AssertionResult fits(const Text<N>& field, std::size_t width, const cha
 TEST_F(Hostile, LauncherFileOfAnyBytesLoadsWithinItsFieldsAndSavesStably) {
     for (const auto& [name, bytes] : hostileContents()) {
         SCOPED_TRACE(name);
-        resetLauncherGlobals();
+        newSession();
         for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
         writeFile("zuxl.cfg", bytes);
         writeFile("A.GB", "cart");
         writeFile("B.GB", "cart");
         scan();
-        EXPECT_TRUE(fits(exeName, 79, "exeName"));
-        EXPECT_TRUE(fits(gamePath, 79, "gamePath"));
-        for (gbfile* g = first->next; g != nullptr; g = g->next) {
+        EXPECT_TRUE(fits(session.exeName, 79, "exeName"));
+        EXPECT_TRUE(fits(session.gamePath, 79, "gamePath"));
+        for (gbfile* g = session.first->next; g != nullptr; g = g->next) {
             for (const auto& d : g->gameDiz) EXPECT_TRUE(fits(d, 57, "a description line"));
             for (const auto& c : g->genieCode) EXPECT_TRUE(fits(c, 11, "a code"));
             for (const auto& d : g->genieDiz) EXPECT_TRUE(fits(d, 33, "a code description"));
@@ -248,12 +250,12 @@ TEST_F(Hostile, LauncherFileOfAnyBytesLoadsWithinItsFieldsAndSavesStably) {
         // What is written reads back as it was: the next start writes the same file. A file
         // whose sections could not be read is kept as it is, after a message and its key.
         dos::virt::keys("k");
-        savediz();
+        savediz(session);
         const std::string saved = readFile("zuxl.cfg");
-        resetLauncherGlobals();
+        newSession();
         scan();
         dos::virt::keys("k");
-        savediz();
+        savediz(session);
         EXPECT_EQ(readFile("zuxl.cfg"), saved);
     }
 }
@@ -266,8 +268,8 @@ TEST_F(Hostile, OptionFilesOfAnyBytesLoadWithinTheirFields) {
         SCOPED_TRACE(name);
         writeFile("zux-dos.cfg", bytes);
         writeFile("A.dat", bytes);
-        filldefault(1);
-        for (const settings* s : {&cfgdef, &mainset}) {
+        filldefault(session, 1);
+        for (const settings* s : {&session.cfgdef, &session.mainset}) {
             for (const Text<10>* c : {&s->color0, &s->scolor3, &s->wcolor1})
                 EXPECT_TRUE(fits(*c, 9, "a colour"));
             for (const Text<7>* v : {&s->vperiod, &s->sound, &s->ifreq, &s->wbright})
@@ -276,10 +278,10 @@ TEST_F(Hostile, OptionFilesOfAnyBytesLoadWithinTheirFields) {
         }
         // What was read is written so that it reads back the same: a second write gives the
         // same file.
-        ASSERT_TRUE(savecfg("A.dat", 0).ok);
+        ASSERT_TRUE(savecfg(session, "A.dat", 0).ok);
         const std::string written = readFile("A.dat");
-        filldefault(1);
-        ASSERT_TRUE(savecfg("A.dat", 0).ok);
+        filldefault(session, 1);
+        ASSERT_TRUE(savecfg(session, "A.dat", 0).ok);
         EXPECT_EQ(readFile("A.dat"), written);
     }
 }

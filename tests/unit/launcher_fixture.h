@@ -1,6 +1,6 @@
 // Shared set-up for tests of the launcher's modules: a fresh temporary folder as the current
-// directory, a fresh virtual console without a mouse, and the launcher's globals back at
-// their start values (the game list freed).
+// directory, a fresh virtual console without a mouse, and a new session (its game list freed
+// with it).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "dos/virtual.h"
 #include "launcher/cfgfile.h"
 #include "launcher/entry.h"
+#include "launcher/mousefnc.h"
+#include "launcher/session.h"
 #include "launcher/zuxl.h"
 #include "tempfolder.h"
 
@@ -23,39 +26,23 @@ namespace launchertest {
 
 namespace fs = std::filesystem;
 
-inline void resetLauncherGlobals() {
-    for (gbfile* game = first; game != nullptr;) {
-        gbfile* next = game->next;
-        delete game;
-        game = next;
-    }
-    first = current = nullptr;
-    mainset = settings{};
-    cfgdef = settings{};
-    exeName.clear();
-    gamePath.clear();
-    exePass.clear();
-    exeArgs.clear();
-    mouseX = mouseY = mouseL = mouseC = mouseR = mouseButtons = 0;
-    forgetcfg();
-}
-
-// Gives the launcher the arguments args, as its command line would (exePass and exeArgs).
-inline void launcherArgs(std::vector<std::string> args) {
+// Gives the session the arguments args, as the launcher's command line would (exePass and
+// exeArgs).
+inline void launcherArgs(Session& session, std::vector<std::string> args) {
     std::vector<char*> argv{const_cast<char*>("zuxl")};
     for (std::string& a : args) argv.push_back(a.data());
-    buildExePass(static_cast<int>(argv.size()), argv.data());
+    buildExePass(session, static_cast<int>(argv.size()), argv.data());
 }
 
-// Appends a game record to the list (creating the head when needed), linked as the scan
-// links it, and returns it.
-inline gbfile* addGame(std::string_view name) {
-    if (first == nullptr) first = new gbfile{};
-    gbfile* last = first;
+// Appends a game record to the session's list (creating the head when needed), linked as the
+// scan links it, and returns it.
+inline gbfile* addGame(Session& session, std::string_view name) {
+    if (session.first == nullptr) session.first = new gbfile{};
+    gbfile* last = session.first;
     while (last->next != nullptr) last = last->next;
     gbfile* game = new gbfile{};
     game->gameName = name;
-    game->prev = last == first ? nullptr : last;
+    game->prev = last == session.first ? nullptr : last;
     last->next = game;
     return game;
 }
@@ -90,12 +77,21 @@ class LauncherTest : public ::testing::Test {
    protected:
     void SetUp() override {
         dos::virt::reset(false);
-        resetLauncherGlobals();
+        mouse() = Mouse{};
     }
-    void TearDown() override { resetLauncherGlobals(); }
+    // A new session in place of the old one (its game list freed), as the launcher's next start
+    // has.
+    void newSession() {
+        std::destroy_at(&session);
+        std::construct_at(&session);
+    }
 
    private:
     TempFolder folder_{"zuxl-test"};
+
+   protected:
+    // Made after the folder and gone before it, as a launcher's session is within its folder.
+    Session session;
 };
 
 }  // namespace launchertest

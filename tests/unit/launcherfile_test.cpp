@@ -64,10 +64,10 @@ TEST_F(CartLauncherFile, AnotherProgramWritesZuxlCfgAsTheLauncherDoes) {
     for (const char* name : {"A.GB", "B.GB", "C.GB", "D.GB"})
         writeFile(std::string("GAMES/") + name, "");
     writeFile("zuxl.cfg", tricky);
-    getcfg();
-    first = new gbfile{};
-    getgames();
-    savediz();
+    getcfg(session);
+    session.first = new gbfile{};
+    getgames(session);
+    savediz(session);
     const std::string byLauncher = readFile("zuxl.cfg");
     ASSERT_NE(byLauncher, tricky);
 

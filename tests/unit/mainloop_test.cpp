@@ -42,29 +42,29 @@ class MainLoop : public launchertest::LauncherTest {
     // The screen as start-up leaves it: n games (GAME01.GB …), the first selected, its options
     // loaded; GAME01 and the last game have option files with their own volume.
     void start(int n, bool withMouse = false) {
-        launchertest::resetLauncherGlobals();
+        newSession();
         for (const auto& entry : std::filesystem::directory_iterator("."))
             std::filesystem::remove_all(entry.path());
         screentest::start(withMouse);
-        exeName = "ZUX.EXE";
-        gamePath = "";
+        session.exeName = "ZUX.EXE";
+        session.gamePath = "";
         writeFile("GAME01.dat", "-volume 3\n");
         if (n > 1) writeFile(gameName(n).substr(0, 6) + ".dat", "-volume 5\n");
-        first = new gbfile{};
-        for (int i = 1; i <= n; ++i) addGame(gameName(i));
+        session.first = new gbfile{};
+        for (int i = 1; i <= n; ++i) addGame(session, gameName(i));
         numofgames = static_cast<int16_t>(n);
-        current = first->next ? first->next : first;
-        filldefault(0);
-        filldefault(1);
+        session.current = session.first->next ? session.first->next : session.first;
+        filldefault(session, 0);
+        filldefault(session, 1);
         mainmenu();
-        if (mouseButtons) ShowMouseCursor();
-        curpos = updateMenu(0, numofgames, 0, 1);
+        if (mouse().mouseButtons) ShowMouseCursor();
+        curpos = updateMenu(session, 0, numofgames, 0, 1);
     }
     // Runs the loop on the script given so far: true when the loop ended (exit confirmed),
     // false when the script ran out while the screen waited.
     bool run() {
         try {
-            mainloop(numofgames, curpos);
+            mainloop(session, numofgames, curpos);
             return true;
         } catch (const virt::ScriptExhausted&) {
             return false;
@@ -117,10 +117,10 @@ TEST_F(MainLoop, EveryEditKeyEditsItsFieldsInEitherCase) {
         start(3);
         virt::keys(c.keys);
         EXPECT_FALSE(run());
-        for (auto [field, value] : c.fields) EXPECT_EQ((mainset.*field).str(), value);
+        for (auto [field, value] : c.fields) EXPECT_EQ((session.mainset.*field).str(), value);
         std::string shown = std::string(c.fields[0].second) + "      ";
         EXPECT_EQ(virt::text(29, c.row, 6), shown.substr(0, 6));
-        EXPECT_EQ(current->gameName.str(), "GAME01.GB");
+        EXPECT_EQ(session.current->gameName.str(), "GAME01.GB");
     }
 }
 
@@ -134,20 +134,20 @@ TEST_F(MainLoop, DelayAndCrcToggle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys + std::string(c.crc ? " crc" : " delay"));
         start(1);
-        (c.crc ? mainset.crc : mainset.delay) = c.before;
+        (c.crc ? session.mainset.crc : session.mainset.delay) = c.before;
         virt::keys(c.keys);
         EXPECT_FALSE(run());
-        EXPECT_EQ(c.crc ? mainset.crc : mainset.delay, c.after);
+        EXPECT_EQ(c.crc ? session.mainset.crc : session.mainset.delay, c.after);
         EXPECT_EQ(virt::text(29, c.crc ? 7 : 8, 3), c.after == 1 ? "YES" : "NO ");
     }
 }
 
 TEST_F(MainLoop, DefaultResetsTheValuesWithoutAQuestion) {
     start(2);
-    ASSERT_EQ(mainset.volume.str(), "3");
+    ASSERT_EQ(session.mainset.volume.str(), "3");
     virt::keys("d");
     EXPECT_FALSE(run());
-    EXPECT_EQ(mainset.volume.str(), "10");
+    EXPECT_EQ(session.mainset.volume.str(), "10");
     EXPECT_EQ(virt::text(29, 17, 3), "10 ");
     EXPECT_EQ(virt::text(29, 8, 1), "Y");  // no box was left over the screen
 }
@@ -165,7 +165,7 @@ TEST_F(MainLoop, RightAndLeftPageThroughFiftyGames) {
         start(50);
         scans({script.begin(), script.begin() + c.presses});
         EXPECT_FALSE(run());
-        EXPECT_EQ(current->gameName.str(), gameName(c.selected));
+        EXPECT_EQ(session.current->gameName.str(), gameName(c.selected));
         EXPECT_EQ(virt::text(39, 5, 6), gameName(10 * c.firstColumn + 1).substr(0, 6));
         EXPECT_EQ(highlight(), std::make_pair(c.pageColumn, 5));
         EXPECT_EQ(slotText(c.selected, c.firstColumn), gameName(c.selected).substr(0, 6) + "  ");
@@ -198,11 +198,13 @@ TEST_F(MainLoop, ListKeysAndWheelOnNinetyFiveGames) {
         scans(c.keys);
         for (int n : c.notches) virt::wheel(n);
         EXPECT_FALSE(run());
-        EXPECT_EQ(current->gameName.str(), gameName(c.selected));
+        EXPECT_EQ(session.current->gameName.str(), gameName(c.selected));
         EXPECT_EQ(virt::text(39, 5, 6), gameName(10 * c.firstColumn + 1).substr(0, 6));
         EXPECT_EQ(highlight(), std::make_pair(c.pageColumn, 5 + (c.selected - 1) % 10));
         // Every move loads the options of the game it reaches.
-        EXPECT_EQ(mainset.volume.str(), c.selected == 1 ? "3" : c.selected == 95 ? "5" : "10");
+        EXPECT_EQ(session.mainset.volume.str(), c.selected == 1    ? "3"
+                                                : c.selected == 95 ? "5"
+                                                                   : "10");
     }
 
     // Notches turned while a box is open are not kept for the list.
@@ -212,7 +214,7 @@ TEST_F(MainLoop, ListKeysAndWheelOnNinetyFiveGames) {
     virt::keys("n");
     virt::mouseMove(1, 1);  // a pass that finds no key nor click
     EXPECT_FALSE(run());
-    EXPECT_EQ(current->gameName.str(), "GAME01.GB");
+    EXPECT_EQ(session.current->gameName.str(), "GAME01.GB");
 }
 
 TEST_F(MainLoop, KeysTypedAheadNeverWaitForTheIdleTimer) {
@@ -224,7 +226,7 @@ TEST_F(MainLoop, KeysTypedAheadNeverWaitForTheIdleTimer) {
     for (int i = 0; i < 60; ++i) downs += std::string{'\0', static_cast<char>(scan::down)};
     virt::burst(downs);
     EXPECT_FALSE(run());
-    EXPECT_EQ(current->gameName.str(), gameName(61));
+    EXPECT_EQ(session.current->gameName.str(), gameName(61));
 }
 
 TEST_F(MainLoop, RightStopsAtTheLastGame) {
@@ -232,10 +234,10 @@ TEST_F(MainLoop, RightStopsAtTheLastGame) {
     scans(std::vector<int>(17, scan::down));
     virt::extendedKey(scan::right);
     EXPECT_FALSE(run());
-    EXPECT_EQ(current->gameName.str(), "GAME25.GB");
+    EXPECT_EQ(session.current->gameName.str(), "GAME25.GB");
     EXPECT_EQ(highlight(), std::make_pair(2, 9));
     EXPECT_EQ(virt::text(72, 15, 1), "■");
-    EXPECT_EQ(mainset.volume.str(), "5");
+    EXPECT_EQ(session.mainset.volume.str(), "5");
 }
 
 TEST_F(MainLoop, SteppingAtAnEndStaysButReloadsTheOptions) {
@@ -258,8 +260,8 @@ TEST_F(MainLoop, SteppingAtAnEndStaysButReloadsTheOptions) {
         virt::keys("l\b\b9\r");
         virt::extendedKey(c.step);
         EXPECT_FALSE(run());
-        EXPECT_EQ(current->gameName.str(), c.selected);
-        EXPECT_EQ(mainset.volume.str(), c.volume);
+        EXPECT_EQ(session.current->gameName.str(), c.selected);
+        EXPECT_EQ(session.mainset.volume.str(), c.volume);
     }
 }
 
@@ -268,9 +270,10 @@ TEST_F(MainLoop, ColourChoiceEditsTheChosenColourInUpperCase) {
     Screen before = screen();
     virt::keys("ca\b\b\b\b\b\b\b#00ff00\r");
     EXPECT_FALSE(run());
-    EXPECT_EQ(mainset.wcolor2.str(), "#00FF00");
+    EXPECT_EQ(session.mainset.wcolor2.str(), "#00FF00");
     EXPECT_EQ(virt::text(8, 14, 9), "#00FF00  ");
-    for (auto* field : {&mainset.color0, &mainset.scolor3, &mainset.wcolor1, &mainset.wcolor3})
+    for (auto* field : {&session.mainset.color0, &session.mainset.scolor3, &session.mainset.wcolor1,
+                        &session.mainset.wcolor3})
         EXPECT_EQ(field->str(), "DEFAULT");
     // The digit box is gone.
     EXPECT_TRUE(screentest::untouchedOutside(before, 8, 14, 16, 14));
@@ -279,11 +282,11 @@ TEST_F(MainLoop, ColourChoiceEditsTheChosenColourInUpperCase) {
 TEST_F(MainLoop, ColourChoiceCancelledChangesNothing) {
     for (const char* keys : {"C\x1b", "c\x1b"}) {
         start(1);
-        settings old = mainset;
+        settings old = session.mainset;
         Screen before = screen();
         virt::keys(keys);
         EXPECT_FALSE(run());
-        EXPECT_EQ(std::memcmp(&old, &mainset, sizeof old), 0);
+        EXPECT_EQ(std::memcmp(&old, &session.mainset, sizeof old), 0);
         EXPECT_EQ(screen(), before);
     }
 }
@@ -339,10 +342,10 @@ TEST_F(MainLoop, ReferenceScreensTakeTheWholeClosingKey) {
         virt::extendedKey(c.close);
         EXPECT_FALSE(run());
         EXPECT_EQ(screen(), before);
-        EXPECT_EQ(current->gameName.str(), "GAME01.GB");
+        EXPECT_EQ(session.current->gameName.str(), "GAME01.GB");
         virt::keys("e");
         EXPECT_FALSE(run());
-        EXPECT_EQ(mainset.delay, 0);
+        EXPECT_EQ(session.mainset.delay, 0);
     }
 }
 
@@ -350,11 +353,11 @@ TEST_F(MainLoop, EachMouseAreaGivesItsCommand) {
     // 25 games; GAME01 selected unless the steps before the click move on. The marker stands
     // at column 40 for GAME01 and at column 56 for GAME11.
     using Check = std::function<void()>;
-    auto edited = [](Text<7> settings::*field, const char* value) {
-        return [=] { EXPECT_EQ((mainset.*field).str(), value); };
+    auto edited = [this](Text<7> settings::*field, const char* value) {
+        return [=, this] { EXPECT_EQ((session.mainset.*field).str(), value); };
     };
-    auto selected = [](int position) {
-        return [=] { EXPECT_EQ(current->gameName.str(), gameName(position)); };
+    auto selected = [this](int position) {
+        return [=, this] { EXPECT_EQ(session.current->gameName.str(), gameName(position)); };
     };
     auto shows = [](int row, const char* text) {
         return [=] {
@@ -368,12 +371,13 @@ TEST_F(MainLoop, EachMouseAreaGivesItsCommand) {
         Check check;
     } cases[] = {
         {40, 19, 0, "", shows(8, "Exit ZUX Launcher")},
-        {50, 19, 0, "", [] { EXPECT_EQ(mainset.volume.str(), "10"); }},
+        {50, 19, 0, "", [this] { EXPECT_EQ(session.mainset.volume.str(), "10"); }},
         {63, 19, 0, "", shows(14, "it submenu")},
-        {10, 3, 0, "1\b\b\b\b\b\b\bred\r", [] { EXPECT_EQ(mainset.color1.str(), "RED"); }},
+        {10, 3, 0, "1\b\b\b\b\b\b\bred\r",
+         [this] { EXPECT_EQ(session.mainset.color1.str(), "RED"); }},
         {21, 4, 0, "5\r\r\r", edited(&settings::bright, "05")},
-        {24, 7, 0, "", [] { EXPECT_EQ(mainset.crc, 0); }},
-        {22, 8, 0, "", [] { EXPECT_EQ(mainset.delay, 0); }},
+        {24, 7, 0, "", [this] { EXPECT_EQ(session.mainset.crc, 0); }},
+        {22, 8, 0, "", [this] { EXPECT_EQ(session.mainset.delay, 0); }},
         {24, 9, 0, "5\r", edited(&settings::ifreq, "605")},
         {23, 10, 0, "5\r\r", edited(&settings::scheme, "05")},
         {23, 12, 0, "5\r", edited(&settings::sound, "15")},
@@ -427,13 +431,13 @@ TEST_F(MainLoop, AClickOnALabelDoesWhatItsKeyDoes) {
         c.key();
         EXPECT_FALSE(run());
         const Screen byKey = screen();
-        const settings valuesByKey = mainset;
+        const settings valuesByKey = session.mainset;
 
         start(25, true);
         clickAt(c.col, c.row);
         EXPECT_FALSE(run());
         EXPECT_EQ(screen(), byKey);
-        EXPECT_EQ(std::memcmp(&valuesByKey, &mainset, sizeof mainset), 0);
+        EXPECT_EQ(std::memcmp(&valuesByKey, &session.mainset, sizeof session.mainset), 0);
     }
 }
 
@@ -448,16 +452,16 @@ TEST_F(MainLoop, ClicksOutsideEveryAreaDoNothing) {
         scans(std::vector<int>(c.downsBefore, scan::down));
         EXPECT_FALSE(run());
         Screen before = screen();
-        settings old = mainset;
-        std::string selection = current->gameName.str();
+        settings old = session.mainset;
+        std::string selection = session.current->gameName.str();
 
         start(25, true);
         scans(std::vector<int>(c.downsBefore, scan::down));
         clickAt(c.col, c.row);
         EXPECT_FALSE(run());
         EXPECT_EQ(screen(), before);
-        EXPECT_EQ(current->gameName.str(), selection);
-        EXPECT_EQ(std::memcmp(&old, &mainset, sizeof old), 0);
+        EXPECT_EQ(session.current->gameName.str(), selection);
+        EXPECT_EQ(std::memcmp(&old, &session.mainset, sizeof old), 0);
     }
 }
 
@@ -466,7 +470,7 @@ TEST_F(MainLoop, SecondClickOnAGameOpensItsSubmenu) {
     scans({scan::down, scan::down});
     clickAt(39, 11);
     EXPECT_FALSE(run());
-    EXPECT_EQ(current->gameName.str(), "GAME07.GB");
+    EXPECT_EQ(session.current->gameName.str(), "GAME07.GB");
     EXPECT_EQ(highlight(), std::make_pair(0, 11));
     EXPECT_EQ(virt::rowText(14).find("it submenu"), std::string::npos);
 
@@ -484,11 +488,11 @@ TEST_F(MainLoop, ListClickCountsFromTheFirstShownColumn) {
     scans({scan::right, scan::right, scan::right, scan::right});
     clickAt(39, 5);
     EXPECT_FALSE(run());
-    EXPECT_EQ(current->gameName.str(), "GAME11.GB");
+    EXPECT_EQ(session.current->gameName.str(), "GAME11.GB");
     EXPECT_EQ(highlight(), std::make_pair(0, 5));
     clickAt(73, 14);
     EXPECT_FALSE(run());
-    EXPECT_EQ(current->gameName.str(), "GAME50.GB");
+    EXPECT_EQ(session.current->gameName.str(), "GAME50.GB");
 }
 
 TEST_F(MainLoop, WithoutGamesAClickOrEnterOpensNothing) {
@@ -499,7 +503,7 @@ TEST_F(MainLoop, WithoutGamesAClickOrEnterOpensNothing) {
     clickAt(62, 19);
     EXPECT_FALSE(run());
     EXPECT_EQ(screen(), before);
-    EXPECT_EQ(current, first);
+    EXPECT_EQ(session.current, session.first);
 }
 
 TEST_F(MainLoop, HeldButtonGivesOneCommand) {
@@ -510,14 +514,14 @@ TEST_F(MainLoop, HeldButtonGivesOneCommand) {
     for (int i = 0; i < 41; ++i) virt::mousePress(23, 8);
     clickAt(23, 8);
     EXPECT_FALSE(run());
-    EXPECT_EQ(current->gameName.str(), "GAME11.GB");
-    EXPECT_EQ(mainset.delay, 0);
+    EXPECT_EQ(session.current->gameName.str(), "GAME11.GB");
+    EXPECT_EQ(session.mainset.delay, 0);
 
     // Nothing happens before the button comes up.
     start(1, true);
     for (int i = 0; i < 40; ++i) virt::mousePress(23, 8);
     EXPECT_FALSE(run());
-    EXPECT_EQ(mainset.delay, 1);
+    EXPECT_EQ(session.mainset.delay, 1);
 }
 
 TEST_F(MainLoop, ClickedReferenceScreenIgnoresTheHeldClick) {
@@ -576,7 +580,7 @@ TEST_F(MainLoop, ButtonStillDownAfterADialogIsNoNewClick) {
     for (int i = 0; i < 40; ++i) virt::mousePress(45, 9);
     clickAt(45, 9);
     EXPECT_FALSE(run());
-    EXPECT_EQ(current->gameName.str(), "GAME01.GB");
+    EXPECT_EQ(session.current->gameName.str(), "GAME01.GB");
 }
 
 TEST_F(MainLoop, KeysTypedAheadAreKeptInTheirOrder) {
@@ -591,16 +595,17 @@ TEST_F(MainLoop, KeysTypedAheadAreKeptInTheirOrder) {
         std::function<void()> check;
     } cases[] = {
         {"three Downs", down + down + down, false,
-         [] { EXPECT_EQ(current->gameName.str(), "GAME04.GB"); }},
+         [this] { EXPECT_EQ(session.current->gameName.str(), "GAME04.GB"); }},
         {"a hotkey and its digit", "c3\b\b\b\b\b\b\bred\r", false,
-         [] { EXPECT_EQ(mainset.color3.str(), "RED"); }},
-        {"a line edit", "l\b\b9\r", false, [] { EXPECT_EQ(mainset.volume.str(), "9"); }},
+         [this] { EXPECT_EQ(session.mainset.color3.str(), "RED"); }},
+        {"a line edit", "l\b\b9\r", false,
+         [this] { EXPECT_EQ(session.mainset.volume.str(), "9"); }},
         {"help, the key that closes it, a toggle", f1 + " e", false,
-         [] { EXPECT_EQ(mainset.delay, 0); }},
+         [this] { EXPECT_EQ(session.mainset.delay, 0); }},
         {"the submenu, then its code menu", "\r\r", false,
          [] { EXPECT_NE(virt::rowText(3).find("Game Genie"), std::string::npos); }},
         {"a search for a name", "/game04\r", false,
-         [] { EXPECT_EQ(current->gameName.str(), "GAME04.GB"); }},
+         [this] { EXPECT_EQ(session.current->gameName.str(), "GAME04.GB"); }},
         {"Esc then y", "\x1by", true, [] {}},
     };
     for (const Case& c : cases) {
@@ -613,16 +618,16 @@ TEST_F(MainLoop, KeysTypedAheadAreKeptInTheirOrder) {
                 virt::keys(c.keys.substr(i, 1));
         EXPECT_EQ(run(), c.ends);
         const Screen typed = screen();
-        const settings typedSettings = mainset;
-        const std::string typedGame = current->gameName.str();
+        const settings typedSettings = session.mainset;
+        const std::string typedGame = session.current->gameName.str();
 
         start(5);
         virt::burst(c.keys);
         EXPECT_EQ(run(), c.ends);
         c.check();
         EXPECT_EQ(screen(), typed);
-        EXPECT_EQ(std::memcmp(&mainset, &typedSettings, sizeof mainset), 0);
-        EXPECT_EQ(current->gameName.str(), typedGame);
+        EXPECT_EQ(std::memcmp(&session.mainset, &typedSettings, sizeof session.mainset), 0);
+        EXPECT_EQ(session.current->gameName.str(), typedGame);
     }
 }
 
@@ -659,17 +664,17 @@ TEST_F(MainLoop, FindSelectsTheNextGameThatHoldsTheTextAsSteppingDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start(95);
-        gbfile* game = first;
+        gbfile* game = session.first;
         for (int i = 0; i < 57; ++i) game = game->next;
         game->gameDiz[0] = "The long name of a fine game";
         writeFile("GAME57.dat", "-volume 7\n");
         scans(c.before);
         virt::keys(c.keys);
         EXPECT_FALSE(run());
-        EXPECT_EQ(current->gameName.str(), gameName(c.selected));
+        EXPECT_EQ(session.current->gameName.str(), gameName(c.selected));
         EXPECT_EQ(virt::text(39, 5, 6), gameName(10 * c.firstColumn + 1).substr(0, 6));
         EXPECT_EQ(highlight(), std::make_pair(c.pageColumn, 5 + (c.selected - 1) % 10));
-        EXPECT_EQ(mainset.volume.str(), c.volume);
+        EXPECT_EQ(session.mainset.volume.str(), c.volume);
     }
 }
 
@@ -720,7 +725,7 @@ TEST_F(MainLoop, WhenNothingIsFoundABoxSaysSoAndKeysTypedAheadStillAct) {
             else
                 virt::burst(step);
         EXPECT_FALSE(run());
-        EXPECT_EQ(current->gameName.str(), c.selected);
+        EXPECT_EQ(session.current->gameName.str(), c.selected);
         if (c.shown != nullptr) {
             bool found = false;
             for (int row = 2; row <= 23; ++row)

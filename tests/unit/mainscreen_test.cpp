@@ -25,21 +25,22 @@ std::string base(int position) {
 // A game list built by hand: GAME01.GB, GAME02.GB, … behind the head record.
 struct HandList {
     std::deque<gbfile> records;
+    Session session;
     explicit HandList(int games) {
         records.resize(games + 1);
-        first = &records[0];
+        session.first = &records[0];
         for (int i = 1; i <= games; ++i) {
             records[i].gameName = base(i).substr(0, 6) + ".GB";
             records[i].prev = i > 1 ? &records[i - 1] : nullptr;
             records[i - 1].next = &records[i];
         }
-        current = games ? &records[1] : first;
+        session.current = games ? &records[1] : session.first;
     }
-    // The globals must not outlive the records: a later test would free them again.
-    ~HandList() { first = current = nullptr; }
+    // The records are the list's, not the session's: the session must not free them.
+    ~HandList() { session.first = session.current = nullptr; }
     HandList(const HandList&) = delete;
     HandList& operator=(const HandList&) = delete;
-    void select(int position) { current = &records[position]; }
+    void select(int position) { session.current = &records[position]; }
 };
 
 void fillScreen(int attr) {
@@ -146,8 +147,8 @@ TEST(UpdateMenu, ScrollMarkerColumn) {
     for (const Case& c : cases) {
         virt::reset();
         HandList list(0);
-        int16_t result =
-            updateMenu(0, static_cast<int16_t>(c.gbtotal), static_cast<int16_t>(c.curpos), 1);
+        int16_t result = updateMenu(list.session, 0, static_cast<int16_t>(c.gbtotal),
+                                    static_cast<int16_t>(c.curpos), 1);
         EXPECT_EQ(result, c.marker) << c.gbtotal << " games, list column " << c.curpos;
         for (int col = 40; col <= 72; ++col) {
             bool marker = col == c.marker;
@@ -177,7 +178,7 @@ TEST(UpdateMenu, GamePageFillsHighlightsAndBlanks) {
         HandList list(c.games);
         if (c.selected) list.select(c.selected);
         fillScreen(untouched);
-        updateMenu(static_cast<int16_t>(c.colpos), static_cast<int16_t>(c.games),
+        updateMenu(list.session, static_cast<int16_t>(c.colpos), static_cast<int16_t>(c.games),
                    static_cast<int16_t>(c.curpos),
                    static_cast<int16_t>(c.selected ? c.selected : 1));
         for (int slot = 0; slot < 40; ++slot) {
@@ -207,7 +208,7 @@ TEST(UpdateMenu, NameIsCutAtItsFirstDotAndFillsTheSlot) {
     list.records[1].gameName = "ABCDEFGH.GB";
     list.records[2].gameName = "A.B.GB";
     list.select(2);
-    updateMenu(0, 2, 0, 2);
+    updateMenu(list.session, 0, 2, 0, 2);
     EXPECT_EQ(virt::text(39, 5, 9), "ABCDEFGH ");
     EXPECT_EQ(virt::text(39, 6, 8), "A       ");
     EXPECT_EQ(virt::attr(46, 6), 0x04);
@@ -217,22 +218,22 @@ TEST(UpdateMenu, OptionValuesArePaddedToTheirFields) {
     virt::reset();
     HandList list(0);
     mainmenu();
-    mainset = settings{};
-    mainset.color0 = "dkmagenta";
-    mainset.wcolor3 = "#FFFFFF";
-    mainset.bright = "123456";
-    mainset.vperiod = "32000";
-    mainset.crc = 2;
-    mainset.delay = 1;
-    updateMenu(0, 0, 0, 1);
+    list.session.mainset = settings{};
+    list.session.mainset.color0 = "dkmagenta";
+    list.session.mainset.wcolor3 = "#FFFFFF";
+    list.session.mainset.bright = "123456";
+    list.session.mainset.vperiod = "32000";
+    list.session.mainset.crc = 2;
+    list.session.mainset.delay = 1;
+    updateMenu(list.session, 0, 0, 0, 1);
     // A shorter value drawn later leaves no trace of the longer one.
-    mainset.video = "3";
-    mainset.sound = "1";
-    updateMenu(0, 0, 0, 1);
-    mainset.color1 = "abcdefghi";
-    updateMenu(0, 0, 0, 1);
-    mainset.color1 = "red";
-    updateMenu(0, 0, 0, 1);
+    list.session.mainset.video = "3";
+    list.session.mainset.sound = "1";
+    updateMenu(list.session, 0, 0, 0, 1);
+    list.session.mainset.color1 = "abcdefghi";
+    updateMenu(list.session, 0, 0, 0, 1);
+    list.session.mainset.color1 = "red";
+    updateMenu(list.session, 0, 0, 0, 1);
 
     struct Case {
         int col, row;
@@ -246,9 +247,9 @@ TEST(UpdateMenu, OptionValuesArePaddedToTheirFields) {
         EXPECT_EQ(virt::text(c.col, c.row, static_cast<int>(c.text.size())), c.text)
             << c.col << "," << c.row;
     for (int row = 4; row <= 18; ++row) EXPECT_EQ(virt::attr(35, row), 0x70) << row;
-    mainset.crc = 1;
-    mainset.delay = 0;
-    updateMenu(0, 0, 0, 1);
+    list.session.mainset.crc = 1;
+    list.session.mainset.delay = 0;
+    updateMenu(list.session, 0, 0, 0, 1);
     EXPECT_EQ(virt::text(29, 7, 4), "YES ");
     EXPECT_EQ(virt::text(29, 8, 4), "NO  ");
     EXPECT_EQ(currentAttr(), 7);

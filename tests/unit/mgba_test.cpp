@@ -33,10 +33,10 @@ class MgbaAdapter : public launchertest::LauncherTest {
    protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        exeName = "none.exe";
-        filldefault(0);
-        builtin = mainset;
-        game = launchertest::addGame("GAME.GB");
+        session.exeName = "none.exe";
+        filldefault(session, 0);
+        builtin = session.mainset;
+        game = launchertest::addGame(session, "GAME.GB");
     }
     settings builtin;
     gbfile* game = nullptr;

@@ -88,11 +88,11 @@ TEST(MouseInBox, BoundsAreInclusiveAndThePointerIsPolledAfresh) {
     }
     // The globals say the pointer is in the box; the driver knows better, and the globals
     // are left alone.
-    mouseX = 328, mouseY = 64;
+    mouse().mouseX = 328, mouse().mouseY = 64;
     dos::mouseReport(1, 1, false, false, false);
     EXPECT_EQ(MouseInBox(328, 64, 336, 64), 0);
-    EXPECT_EQ(mouseX, 328);
-    EXPECT_EQ(mouseY, 64);
+    EXPECT_EQ(mouse().mouseX, 328);
+    EXPECT_EQ(mouse().mouseY, 64);
 }
 
 // A release wait asks which buttons are held; a quick click (pressed and let go between two
@@ -207,7 +207,7 @@ TEST(PointerScopes, PairTheDriversHideAndShowForTheirScope) {
         screentest::start(true);
         dos::mouseReport(5, 6, false, false, false);
         if (c.shownBefore) ShowMouseCursor();
-        if (!c.mouse) mouseButtons = 0;
+        if (!c.mouse) mouse().mouseButtons = 0;
         ASSERT_EQ(shown(), c.shownBefore);
         std::vector<bool> seen;
         c.scope(seen);

@@ -63,27 +63,27 @@ TEST_F(NamesOnScreen, EveryPlaceANameIsDrawn) {
         const int cells = utf8 ? 3 : 5;  // of the base
         virt::reset(false);
         virt::utf8Locale(utf8);
-        launchertest::resetLauncherGlobals();
-        first = new gbfile{};
-        exeName = "zux-dos.exe";
-        gamePath = ".\\";
+        newSession();
+        session.first = new gbfile{};
+        session.exeName = "zux-dos.exe";
+        session.gamePath = ".\\";
 
         // The status box of the scan.
-        ASSERT_EQ(getgames(showreading), 1);
+        ASSERT_EQ(getgames(session, showreading), 1);
         EXPECT_EQ(virt::text(29, 8, 5 + cells + 4), "Read " + base + ".GB ");
-        current = first->next;
-        EXPECT_EQ(current->gameName.str(), ete) << "the name keeps its bytes";
+        session.current = session.first->next;
+        EXPECT_EQ(session.current->gameName.str(), ete) << "the name keeps its bytes";
 
         // The list slot.
-        filldefault(gameOptions);
+        filldefault(session, gameOptions);
         mainmenu();
-        updateMenu(0, 1, 0, 1);
+        updateMenu(session, 0, 1, 0, 1);
         EXPECT_EQ(virt::text(39, 5, 8), base + std::string(8 - cells, ' '));
 
         // The submenu's title and, without a description, the placeholder line; the box that
         // names the saved file, which is the game's own.
         virt::keys("sy");
-        EXPECT_THROW(submenu(), virt::ScriptExhausted);
+        EXPECT_THROW(submenu(session), virt::ScriptExhausted);
         EXPECT_EQ(virt::text(54, 4, cells + 4), base + ".GB ");
         EXPECT_EQ(virt::text(9, 6, cells + 4), base + ".GB ");
         EXPECT_EQ(virt::text(26, 9, cells + 5), base + ".DAT ");

@@ -17,7 +17,7 @@ namespace {
 // Every option by the name it is written with, so that a mismatch shows which one differs.
 std::string describe(settings s) {
     std::string out;
-    for (const OptionRow& row : optionTable) {
+    for (const OptionRow& row : optionTable()) {
         if (row.field.flag != nullptr) {
             out += std::string(row.keywords[0]) + "=" + std::to_string(s.*row.field.flag) + " ";
         } else {
@@ -32,10 +32,10 @@ class OptionFiles : public LauncherTest {
    protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        exeName = "ZUX-DOS.EXE";
-        gamePath = "GAMES\\";
-        filldefault(0);
-        builtin = cfgdef;
+        session.exeName = "ZUX-DOS.EXE";
+        session.gamePath = "GAMES\\";
+        filldefault(session, 0);
+        builtin = session.cfgdef;
     }
     settings builtin;
 };
@@ -48,9 +48,9 @@ TEST_F(OptionFiles, BuiltInDefaultsWithoutAnyOptionFile) {
               "sc0=DEFAULT sc1=DEFAULT sc2=DEFAULT sc3=DEFAULT cs=0 scs=0 br=0 sbr=0 video=0 "
               "sound=1 volume=10 swap=0 background=ZUX-DOS.GIF stereo=1 wbr=0 wc0=DEFAULT "
               "wc1=DEFAULT wc2=DEFAULT wc3=DEFAULT ");
-    current = addGame("GAME.GB");
-    filldefault(1);
-    EXPECT_EQ(describe(mainset), describe(builtin));
+    session.current = addGame(session, "GAME.GB");
+    filldefault(session, 1);
+    EXPECT_EQ(describe(session.mainset), describe(builtin));
 }
 
 TEST_F(OptionFiles, ReaderStopsAtTheFirstTokenThatIsNoKeyword) {
@@ -89,11 +89,11 @@ TEST_F(OptionFiles, ReaderStopsAtTheFirstTokenThatIsNoKeyword) {
     };
     for (const Case& c : cases) {
         writeFile("ZUX-DOS.cfg", c.file);
-        filldefault(0);
+        filldefault(session, 0);
         settings expected = builtin;
         c.change(expected);
-        EXPECT_EQ(describe(cfgdef), describe(expected)) << c.file;
-        EXPECT_EQ(describe(mainset), describe(cfgdef)) << c.file;
+        EXPECT_EQ(describe(session.cfgdef), describe(expected)) << c.file;
+        EXPECT_EQ(describe(session.mainset), describe(session.cfgdef)) << c.file;
     }
 }
 
@@ -102,9 +102,9 @@ TEST_F(OptionFiles, GameOptionsApplyOverTheEmulatorDefaultsOnEveryChange) {
     writeFile("GAMES/BLUE.dat", "-c0 blue\n");
     writeFile("GAMES/SLOW.DAT", "-up 3\n");
     writeFile("GAMES/.dat", "-up 9\n");  // the name of the empty list head: never read
-    gbfile* blue = addGame("BLUE.GB");
-    gbfile* plain = addGame("PLAIN.GB");
-    gbfile* slow = addGame("SLOW.GB");
+    gbfile* blue = addGame(session, "BLUE.GB");
+    gbfile* plain = addGame(session, "PLAIN.GB");
+    gbfile* slow = addGame(session, "SLOW.GB");
     settings emulator = builtin;
     emulator.vperiod = "100";
     emulator.color1 = "GREEN";
@@ -116,29 +116,29 @@ TEST_F(OptionFiles, GameOptionsApplyOverTheEmulatorDefaultsOnEveryChange) {
         {blue, [](settings& s) { s.color0 = "BLUE"; }},
         {slow, [](settings& s) { s.uperiod = "3"; }},  // nothing of BLUE.GB is kept
         {plain, [](settings&) {}},
-        {first, [](settings&) {}},
+        {session.first, [](settings&) {}},
     };
     for (const Case& c : cases) {
-        current = c.game;
-        filldefault(1);
+        session.current = c.game;
+        filldefault(session, 1);
         settings expected = emulator;
         c.change(expected);
-        EXPECT_EQ(describe(cfgdef), describe(emulator));
-        EXPECT_EQ(describe(mainset), describe(expected)) << c.game->gameName.str();
+        EXPECT_EQ(describe(session.cfgdef), describe(emulator));
+        EXPECT_EQ(describe(session.mainset), describe(expected)) << c.game->gameName.str();
     }
-    current = blue;
-    filldefault(0);  // the defaults command ignores the game's file
-    EXPECT_EQ(describe(mainset), describe(emulator));
+    session.current = blue;
+    filldefault(session, 0);  // the defaults command ignores the game's file
+    EXPECT_EQ(describe(session.mainset), describe(emulator));
 }
 
 TEST_F(OptionFiles, WriterLeavesOutDefaultsAndLowerCasesColours) {
     fs::create_directory("GAMES");
-    current = addGame("GAME.GB");
-    mainset = builtin;
-    ASSERT_TRUE(savecfg("GAMES\\GAME.dat", 0).ok);
+    session.current = addGame(session, "GAME.GB");
+    session.mainset = builtin;
+    ASSERT_TRUE(savecfg(session, "GAMES\\GAME.dat", 0).ok);
     EXPECT_EQ(readFile("GAMES/GAME.dat"), "");
 
-    settings& s = mainset;
+    settings& s = session.mainset;
     // An empty value is left out: "-vp" alone would take the next line for its value.
     s.ifreq = "0", s.vperiod = "", s.uperiod = "1", s.delay = 0, s.crc = 0;
     s.color0 = "RED", s.color1 = "#00FF00", s.color2 = "DEFAULT", s.color3 = "Black";
@@ -152,39 +152,39 @@ TEST_F(OptionFiles, WriterLeavesOutDefaultsAndLowerCasesColours) {
     const char* codes[10] = {"0\t-video\t3", "0 -nocrc", "00A-17B-C49", "0\r\n-nocrc", "",
                              "ABC-DEF",      "#00A",     "OFF-OFF-OFF", "00A\f",       "-video"};
     for (int slot = 0; slot < 10; ++slot) {
-        current->genieCode[slot] = codes[slot];
-        current->genieActive[slot] = slot == 7 ? 0 : 1;
+        session.current->genieCode[slot] = codes[slot];
+        session.current->genieActive[slot] = slot == 7 ? 0 : 1;
     }
-    settings written = mainset;
-    ASSERT_TRUE(savecfg("ZUX-DOS.cfg", 1).ok);
+    settings written = session.mainset;
+    ASSERT_TRUE(savecfg(session, "ZUX-DOS.cfg", 1).ok);
     EXPECT_EQ(readFile("ZUX-DOS.cfg"),
               crlf("-ifreq 0\n-up 1\n-nodelay\n-nocrc\n-c0 red\n-c1 #00ff00\n-c3 black\n"
                    "-sc0 a\n-sc1 b\n-sc2 c\n-sc3 default\n-cs 1\n-scs 2\n-br -5\n-sbr 5\n"
                    "-video 2\n-sound 0\n-volume 15\n-swap 1\n-background zux-dos.gif\n"
                    "-stereo 2\n-wbr 7\n-wc0 w\n-wc1 x\n-wc2 y\n-wc3 z\n"
                    "-cheat 00A-17B-C49\n-cheat ABC-DEF\n"));
-    EXPECT_EQ(mainset.color0.str(), "red");
-    EXPECT_EQ(mainset.scolor3.str(), "default");
-    EXPECT_EQ(mainset.color2.str(), "DEFAULT");
+    EXPECT_EQ(session.mainset.color0.str(), "red");
+    EXPECT_EQ(session.mainset.scolor3.str(), "default");
+    EXPECT_EQ(session.mainset.color2.str(), "DEFAULT");
 
     // Read back, the file gives what was written (colours upper-cased again).
-    filldefault(0);
+    filldefault(session, 0);
     written.vperiod = "10000";
     written.color3 = "BLACK";
     written.scolor3 = "DEFAULT";
-    EXPECT_EQ(describe(cfgdef), describe(written));
+    EXPECT_EQ(describe(session.cfgdef), describe(written));
 }
 
 TEST_F(OptionFiles, FileThatCannotBeWrittenGivesTheReasonAndTheProgramGoesOn) {
     fs::create_directories("GAMES/GAME.dat");
-    mainset = builtin;
-    mainset.vperiod = "100";
-    dos::Result saved = savecfg("GAMES\\GAME.dat", 0);
+    session.mainset = builtin;
+    session.mainset.vperiod = "100";
+    dos::Result saved = savecfg(session, "GAMES\\GAME.dat", 0);
     EXPECT_FALSE(saved.ok);
     EXPECT_EQ(saved.reason, "Is a directory");
     EXPECT_TRUE(fs::is_directory("GAMES/GAME.dat"));
 
-    saved = savecfg("NOPE\\GAME.dat", 0);
+    saved = savecfg(session, "NOPE\\GAME.dat", 0);
     EXPECT_FALSE(saved.ok);
     EXPECT_EQ(saved.reason, "No such file or directory");
 }
@@ -200,10 +200,10 @@ TEST(OptionTable, KeywordsKeepTheirFixedOrder) {
         "windowbrightness", "wbr",
         "windowcolor0", "wc0", "windowcolor1", "wc1", "windowcolor2", "wc2", "windowcolor3", "wc3"};
     // clang-format on
-    ASSERT_EQ(Options.size(), keywords.size() + 1);
+    ASSERT_EQ(Options().size(), keywords.size() + 1);
     for (std::size_t i = 0; i < keywords.size(); ++i)
-        EXPECT_EQ(Options[i] != nullptr ? Options[i] : "(null)", keywords[i]) << "index " << i;
-    EXPECT_EQ(Options.back(), nullptr);
+        EXPECT_EQ(Options()[i] != nullptr ? Options()[i] : "(null)", keywords[i]) << "index " << i;
+    EXPECT_EQ(Options().back(), nullptr);
 }
 
 // An option is one row: a table of the test's own, over fields of the record, is read, written

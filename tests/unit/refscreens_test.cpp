@@ -232,8 +232,9 @@ TEST(ReferenceScreens, OnlyANewLeftOrRightClickClosesThem) {
             screentest::start(true);
             virt::mousePress(40, 17);
             EXPECT_FALSE(kbhit());  // takes the press
-            QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
-            ASSERT_EQ(mouseL, 1);
+            QueryMouse(mouse().mouseX, mouse().mouseY, mouse().mouseL, mouse().mouseC,
+                       mouse().mouseR);
+            ASSERT_EQ(mouse().mouseL, 1);
             for (int i = 0; i < 3; ++i) virt::mousePress(40, 17);
             c.after();
             EXPECT_EQ(show(draw), c.closes);

@@ -27,10 +27,10 @@ class Roads : public launchertest::LauncherTest {
    protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        exeName = "none.exe";
-        filldefault(0);
-        builtin = mainset;
-        game = launchertest::addGame("GAME.GB");
+        session.exeName = "none.exe";
+        filldefault(session, 0);
+        builtin = session.mainset;
+        game = launchertest::addGame(session, "GAME.GB");
     }
     void code(int slot, const char* text, const char* description, bool on = true) {
         game->genieCode[slot] = text;

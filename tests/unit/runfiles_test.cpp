@@ -115,13 +115,13 @@ class RunFiles : public launchertest::LauncherTest {
    protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        exeName = "zux-dos.exe";
-        gamePath = ".\\";
-        exePass = " ";
-        game = launchertest::addGame("GAME1.GB");
+        session.exeName = "zux-dos.exe";
+        session.gamePath = ".\\";
+        session.exePass = " ";
+        game = launchertest::addGame(session, "GAME1.GB");
         game->genieCode[0] = "ABC-DEF";
         game->genieActive[0] = 1;
-        current = game;
+        session.current = game;
         setEmulator("");
     }
     void setEmulator(const std::string& extra) {
@@ -132,8 +132,8 @@ class RunFiles : public launchertest::LauncherTest {
     void clean() {
         for (const auto& e : fs::directory_iterator("."))
             if (e.path().filename() != "zux-dos.exe") fs::remove_all(e.path());
-        filldefault(defaultsOnly);
-        mainset.vperiod = "100";
+        filldefault(session, defaultsOnly);
+        session.mainset.vperiod = "100";
     }
     gbfile* game = nullptr;
 };
@@ -160,14 +160,14 @@ TEST_F(RunFiles, WhateverTheEmulatorLeavesAtTheNameGoesAndTheUsersFileComesBack)
             clean();
             setEmulator(emu.extra);
             makeUserFile(kind);
-            runzux();  // a box would wait for a key, which the script does not have
+            runzux(session);  // a box would wait for a key, which the script does not have
             // The generated file stood at the name itself, never written through the link.
             EXPECT_EQ(readFile("rec/seen.cfg"), "-vp 100\r\n-cheat ABC-DEF\r\n");
             EXPECT_EQ(readFile("rec/kind"), "<none>");
             EXPECT_EQ(folderState(), atRest(kind));
             // Nothing is left in the way of the next run either.
             fs::remove("rec/seen.cfg");
-            runzux();
+            runzux(session);
             EXPECT_EQ(readFile("rec/seen.cfg"), "-vp 100\r\n-cheat ABC-DEF\r\n");
             EXPECT_EQ(folderState(), atRest(kind));
         }
@@ -187,14 +187,14 @@ void waitForRunEnd() {
 // ends with _exit while the guard is still in scope).
 enum class Stop { aside, written, noted, replaced };
 
-SetAside optionRun() {
-    return optionfileguard();
+SetAside optionRun(const Session& session) {
+    return optionfileguard(session);
 }
 
-void runUntil(SetAside& run, Stop stop) {
+void runUntil(Session& session, SetAside& run, Stop stop) {
     if (!beginrun(run)) ::_exit(1);
     if (stop == Stop::aside) return;
-    (void)savecfg(run.name(), withCodes);
+    (void)savecfg(session, run.name(), withCodes);
     if (stop == Stop::written) return;  // before its identity is noted
     run.noteWritten();
     if (stop == Stop::noted) return;
@@ -237,15 +237,15 @@ TEST_F(RunFiles, AStartAfterAKillAtAnyStepPutsTheUsersFileBackAndReadsItsDefault
             clean();
             makeUserFile(kind);
             ASSERT_EQ(inChild([&] {
-                          SetAside run = optionRun();
-                          runUntil(run, c.stop);
+                          SetAside run = optionRun(session);
+                          runUntil(session, run, c.stop);
                           ::_exit(0);
                       }),
                       0);
-            EXPECT_TRUE(recoverOptionFile().ok);
+            EXPECT_TRUE(recoverOptionFile(session).ok);
             EXPECT_EQ(folderState(), atRest(kind));
-            filldefault(defaultsOnly);
-            EXPECT_EQ(cfgdef.vperiod.str(), kind == UserFile::none ? "10000" : "500");
+            filldefault(session, defaultsOnly);
+            EXPECT_EQ(session.cfgdef.vperiod.str(), kind == UserFile::none ? "10000" : "500");
         }
 }
 
@@ -264,8 +264,8 @@ TEST_F(RunFiles, WhileAnotherLaunchersRunHasTheFileAsideItsDefaultsComeFromTheUs
         if (pid == 0) {
             ::close(ready[0]);
             ::close(go[1]);
-            SetAside run = optionRun();
-            runUntil(run, Stop::noted);
+            SetAside run = optionRun(session);
+            runUntil(session, run, Stop::noted);
             char byte = 1;
             if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) < 0) ::_exit(1);
             (void)endrun(run);
@@ -280,13 +280,13 @@ TEST_F(RunFiles, WhileAnotherLaunchersRunHasTheFileAsideItsDefaultsComeFromTheUs
         // This launcher in a folder of its own, with the same emulator on a drive.
         ::setenv("ZUXL_DRIVE_E", fs::current_path().c_str(), 1);
         fs::current_path("other");
-        exeName = "E:\\zux-dos.exe";
-        EXPECT_FALSE(recoverOptionFile().ok);
-        filldefault(defaultsOnly);
+        session.exeName = "E:\\zux-dos.exe";
+        EXPECT_FALSE(recoverOptionFile(session).ok);
+        filldefault(session, defaultsOnly);
         fs::current_path("..");
         ::unsetenv("ZUXL_DRIVE_E");
-        exeName = "zux-dos.exe";
-        EXPECT_EQ(cfgdef.vperiod.str(), kind == UserFile::none ? "10000" : "500");
+        session.exeName = "zux-dos.exe";
+        EXPECT_EQ(session.cfgdef.vperiod.str(), kind == UserFile::none ? "10000" : "500");
         EXPECT_EQ(folderState(), during);  // its start left the run alone
 
         ::close(go[1]);
@@ -315,9 +315,9 @@ TEST_F(RunFiles, ALinkAtTheBackupsNameThatNoRunPutThereIsNeverTakenForTheUsersFi
         clean();
         makeUserFile(c.kind);
         if (c.record) {
-            ASSERT_EQ(inChild([] {
-                          SetAside run = optionRun();
-                          runUntil(run, Stop::aside);
+            ASSERT_EQ(inChild([this] {
+                          SetAside run = optionRun(session);
+                          runUntil(session, run, Stop::aside);
                           ::_exit(0);
                       }),
                       0);
@@ -325,7 +325,7 @@ TEST_F(RunFiles, ALinkAtTheBackupsNameThatNoRunPutThereIsNeverTakenForTheUsersFi
         fs::remove("zux-dos.gfc");
         writeFile("store/notes.txt", "mine\n");
         fs::create_symlink("store/notes.txt", "zux-dos.gfc");
-        EXPECT_TRUE(recoverOptionFile().ok);
+        EXPECT_TRUE(recoverOptionFile(session).ok);
         EXPECT_EQ(folderState(),
                   "store/\nstore/notes.txt: mine\\n\nzux-dos.gfc -> store/notes.txt\n");
     }
@@ -340,7 +340,7 @@ TEST_F(RunFiles, ALinkAtTheBackupsNameThatNoRunPutThereIsNeverTakenForTheUsersFi
                                  std::to_string(link.st_ino) + "\t1\t" +
                                  dos::absolutePath("zux-dos.gfc") + "\t" +
                                  dos::absolutePath("zux-dos.cfg") + "\n");
-    EXPECT_TRUE(recoverOptionFile().ok);
+    EXPECT_TRUE(recoverOptionFile(session).ok);
     EXPECT_EQ(folderState(), "store/\nstore/notes.txt: mine\\n\nzux-dos.gfc -> store/notes.txt\n");
 }
 
@@ -352,14 +352,14 @@ TEST_F(RunFiles, WhatCannotBePutBackIsShownAndAFileTheUserMakesAfterIsTheirs) {
         clean();
         makeUserFile(kind);
         setEmulator("rm zux-dos.cfg && mkdir zux-dos.cfg\n");
-        EXPECT_THROW(runzux(), virt::ScriptExhausted);
+        EXPECT_THROW(runzux(session), virt::ScriptExhausted);
         EXPECT_EQ(virt::text(9, 9, 57),
                   "zux-dos.cfg could not be put back in order after the run.");
         if (kind == UserFile::regular) {
             EXPECT_EQ(virt::text(9, 10, 43), "Your own option file is kept as zux-dos.gfc");
             // Until then no run starts over it.
             const std::string before = folderState();
-            EXPECT_THROW(runzux(), virt::ScriptExhausted);
+            EXPECT_THROW(runzux(session), virt::ScriptExhausted);
             EXPECT_EQ(virt::text(9, 9, 61),
                       "An earlier run's option files could not be put back in order.");
             EXPECT_EQ(virt::text(9, 10, 42), "Your own option file waits as zux-dos.gfc.");
@@ -369,7 +369,7 @@ TEST_F(RunFiles, WhatCannotBePutBackIsShownAndAFileTheUserMakesAfterIsTheirs) {
         fs::remove("zux-dos.cfg");
         if (kind == UserFile::none) writeFile("zux-dos.cfg", "-vp 700\r\n");
         setEmulator("");
-        runzux();  // without a box
+        runzux(session);  // without a box
         EXPECT_EQ(readFile("rec/seen.cfg"), "-vp 100\r\n-cheat ABC-DEF\r\n");
         EXPECT_EQ(folderState(),
                   kind == UserFile::none ? "zux-dos.cfg: -vp 700\\r\\n\n" : atRest(kind));
@@ -379,7 +379,7 @@ TEST_F(RunFiles, WhatCannotBePutBackIsShownAndAFileTheUserMakesAfterIsTheirs) {
 TEST_F(RunFiles, ANameAlikeButForCaseBesideTheUsersFileStopsTheRunWithBothKept) {
     writeFile("zux-dos.cfg", "-vp 500\r\n");
     writeFile("ZUX-DOS.CFG", "-vp 600\r\n");
-    EXPECT_THROW(runzux(), virt::ScriptExhausted);
+    EXPECT_THROW(runzux(session), virt::ScriptExhausted);
     EXPECT_EQ(virt::text(9, 9, 53), "Another file answers to zux-dos.cfg, beside your own.");
     EXPECT_EQ(readFile("rec/seen.cfg"), "<none>");
     EXPECT_EQ(folderState(), "ZUX-DOS.CFG: -vp 600\\r\\n\nzux-dos.cfg: -vp 500\\r\\n\n");
@@ -450,7 +450,7 @@ class MgbaCheatsFile : public RunFiles {
    protected:
     void SetUp() override {
         RunFiles::SetUp();
-        exeName = "EMU\\mgba";
+        session.exeName = "EMU\\mgba";
         game->genieDiz[0] = "Lives";
         setMgba("");
     }
@@ -484,7 +484,7 @@ TEST_F(MgbaCheatsFile, TheCodesAreBesideTheCartridgeBeforeTheUsersSetsAndTheUser
             clean();
             setMgba(emu.extra);
             makeUserCheats(kind);
-            runzux();  // a box would wait for a key, which the script does not have
+            runzux(session);  // a box would wait for a key, which the script does not have
             const bool follows = kind == UserCheats::regular || kind == UserCheats::link;
             EXPECT_EQ(readFile("rec/beside"), std::string(runSets) + (follows ? userSets : ""));
             EXPECT_EQ(readFile("rec/kind"), "<none>");  // a file of its own, not the link
@@ -519,25 +519,25 @@ TEST_F(RunFiles, AnEmulatorThatOutlivesItsKilledLauncherHoldsTheRunUntilItEnds) 
         clean();
         makeUserFile(kind);
         setEmulator(ownEnd);
-        EXPECT_EQ(inChild([] { runzux(); }), -1);  // killed
+        EXPECT_EQ(inChild([this] { runzux(session); }), -1);  // killed
         const std::string during = folderState();
 
-        const dos::Result start = recoverOptionFile();
+        const dos::Result start = recoverOptionFile(session);
         EXPECT_FALSE(start.ok);
         EXPECT_EQ(start.reason,
                   "zux-dos.exe is still running,\n"
                   "started by another launcher or by one that was stopped:\n"
                   "its option file is left as it is until it has ended.");
         EXPECT_EQ(folderState(), during);
-        filldefault(defaultsOnly);  // from the user's file, wherever the run has it
-        EXPECT_EQ(cfgdef.vperiod.str(), kind == UserFile::none ? "10000" : "500");
-        EXPECT_THROW(runzux(), virt::ScriptExhausted);
+        filldefault(session, defaultsOnly);  // from the user's file, wherever the run has it
+        EXPECT_EQ(session.cfgdef.vperiod.str(), kind == UserFile::none ? "10000" : "500");
+        EXPECT_THROW(runzux(session), virt::ScriptExhausted);
         EXPECT_EQ(boxWords(), "ZUX-DOS is running from another launcher: wait until it has ended.");
         EXPECT_EQ(folderState(), during);
 
         writeFile("rec/go", "");
         waitForRunEnd();
-        EXPECT_TRUE(recoverOptionFile().ok);
+        EXPECT_TRUE(recoverOptionFile(session).ok);
         EXPECT_EQ(folderState(), atRest(kind));
     }
 }
@@ -604,9 +604,9 @@ TEST_F(MgbaCheatsFile, WhereTheFileCannotGoBesideTheCodesGoWithDashCAndNothingTh
         c.make();
         const std::string before = folderState();
         if (c.readOnly)
-            inReadOnlyFolder([] { runzux(); });
+            inReadOnlyFolder([this] { runzux(session); });
         else
-            runzux();  // no box: mGBA's fault at its exit after -c is not shown
+            runzux(session);  // no box: mGBA's fault at its exit after -c is not shown
         EXPECT_EQ(readFile("rec/given"), runSets);
         EXPECT_EQ(readFile("rec/args").substr(0, 3), "-c\n");
         EXPECT_EQ(folderState(), before);
@@ -617,11 +617,11 @@ TEST_F(MgbaCheatsFile, WhereTheFileCannotGoBesideTheCodesGoWithDashCAndNothingTh
 TEST_F(MgbaCheatsFile, OnlyMgbasOwnFaultAtItsExitAfterDashCGoesWithoutABox) {
     fs::create_directory("GAME1.cheats");  // the codes go with -c
     setMgba("echo 'free(): double free detected in tcache 2' >&2\nkill -ABRT $$\n");
-    runzux();
+    runzux(session);
     EXPECT_EQ(readFile("rec/given"), runSets);
 
     setMgba("echo 'Segmentation fault in the core' >&2\nkill -ABRT $$\n");
-    EXPECT_THROW(runzux(), virt::ScriptExhausted);
+    EXPECT_THROW(runzux(session), virt::ScriptExhausted);
     EXPECT_EQ(virt::text(9, 9, 26), "EMU\\mgba was ended by SIGA");
 }
 
@@ -668,7 +668,7 @@ TEST_F(MgbaCheatsFile, AStartAfterAKillAtAnyStepPutsTheUsersFileBack) {
                       }),
                       0);
             EXPECT_NE(folderState(), cheatsAtRest(kind));
-            EXPECT_TRUE(recoverOptionFile().ok);
+            EXPECT_TRUE(recoverOptionFile(session).ok);
             EXPECT_EQ(folderState(), cheatsAtRest(kind));
         }
 }
@@ -695,8 +695,8 @@ TEST_F(MgbaCheatsFile, AnotherLaunchersRunWithCodesFromTheFolderIsWaitedFor) {
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     const std::string during = folderState();
 
-    EXPECT_FALSE(recoverOptionFile().ok);
-    EXPECT_THROW(runzux(), virt::ScriptExhausted);
+    EXPECT_FALSE(recoverOptionFile(session).ok);
+    EXPECT_THROW(runzux(session), virt::ScriptExhausted);
     EXPECT_EQ(boxWords(),
               "mGBA is running with codes from another launcher: wait until it has ended.");
     EXPECT_EQ(readFile("rec/args"), "<none>");
@@ -713,7 +713,7 @@ TEST_F(MgbaCheatsFile, AnotherLaunchersRunWithCodesFromTheFolderIsWaitedFor) {
 TEST_F(MgbaCheatsFile, WhatCannotBePutBackIsShownAndNoRunWithCodesStartsOverIt) {
     makeUserCheats(UserCheats::regular);
     setMgba("rm GAME1.cheats && mkdir GAME1.cheats\n");
-    EXPECT_THROW(runzux(), virt::ScriptExhausted);
+    EXPECT_THROW(runzux(session), virt::ScriptExhausted);
     EXPECT_EQ(boxWords(), cheatsName() +
                               " could not be put back in order after the run. Your own cheats "
                               "file is kept as " +
@@ -722,7 +722,7 @@ TEST_F(MgbaCheatsFile, WhatCannotBePutBackIsShownAndNoRunWithCodesStartsOverIt) 
 
     setMgba("");
     fs::remove_all("rec");
-    EXPECT_THROW(runzux(), virt::ScriptExhausted);
+    EXPECT_THROW(runzux(session), virt::ScriptExhausted);
     EXPECT_EQ(boxWords(),
               "An earlier run's cheats files could not be put back in order. Your own "
               "cheats file waits as " +
@@ -731,7 +731,7 @@ TEST_F(MgbaCheatsFile, WhatCannotBePutBackIsShownAndNoRunWithCodesStartsOverIt) 
 
     // Once the user has taken the folder away, the next run puts the file back first.
     fs::remove("GAME1.cheats");
-    runzux();
+    runzux(session);
     EXPECT_EQ(readFile("rec/beside"), std::string(runSets) + userSets);
     EXPECT_EQ(folderState(), cheatsAtRest(UserCheats::regular));
 }
@@ -749,7 +749,7 @@ TEST_F(MgbaCheatsFile, AFailedRunShowsTheEmulatorsWholeLastLineAsTheLocaleSpells
                           Case{false, "Could not load ./Caf?? ??ber ???:"}}) {
         SCOPED_TRACE(c.utf8 ? "a UTF-8 locale" : "an 8-bit locale");
         virt::utf8Locale(c.utf8);
-        EXPECT_THROW(runzux(), virt::ScriptExhausted);
+        EXPECT_THROW(runzux(session), virt::ScriptExhausted);
         std::string rest;
         for (int i = 0; i < 12; ++i) rest += " word" + std::to_string(i);
         EXPECT_EQ(boxWords(), "EMU\\mgba ended with exit status 3 " + std::string(c.shown) + rest);

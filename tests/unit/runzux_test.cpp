@@ -52,13 +52,13 @@ class RunZux : public launchertest::LauncherTest {
         LauncherTest::SetUp();
         writeFile("zux-dos.exe", fakeEmulator);
         ::chmod("zux-dos.exe", 0755);
-        exeName = "zux-dos.exe";
-        gamePath = ".\\";
-        exePass = " ";
-        launchertest::addGame("AAA.GB");
-        game = launchertest::addGame("GAME1.GB");
-        current = game;
-        filldefault(0);
+        session.exeName = "zux-dos.exe";
+        session.gamePath = ".\\";
+        session.exePass = " ";
+        launchertest::addGame(session, "AAA.GB");
+        game = launchertest::addGame(session, "GAME1.GB");
+        session.current = game;
+        filldefault(session, 0);
     }
 
     gbfile* game = nullptr;
@@ -84,8 +84,8 @@ TEST_F(RunZux, UsersOptionFileIsAsideDuringTheRunAndBackAfterIt) {
             std::filesystem::remove(f);
         if (c.userFile) writeFile("zux-dos.cfg", c.userFile);
         if (c.oldBackup) writeFile("zux-dos.gfc", c.oldBackup);
-        mainset.vperiod = "100";
-        runzux();
+        session.mainset.vperiod = "100";
+        runzux(session);
         EXPECT_EQ(readFile("seen.cfg"), "-vp 100\r\n");
         EXPECT_EQ(readFile("seen.gfc"), c.backupSeen);
         EXPECT_EQ(readFile("zux-dos.cfg"), c.fileAfter);
@@ -106,26 +106,26 @@ TEST_F(RunZux, EmulatorGetsTheLaunchersArgumentsAsTypedThenTheCartridgeAndTheLin
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::PrintToString(r.typed));
-        launchertest::launcherArgs(r.typed);
-        runzux();
+        launchertest::launcherArgs(session, r.typed);
+        runzux(session);
         EXPECT_EQ(readFile("args.txt"), r.received);
         EXPECT_EQ(readFile("stdin.txt"), "y\n");
     }
 }
 
 TEST_F(RunZux, OnlyTheCurrentGamesActiveCodesAreWrittenInSlotOrder) {
-    first->next->genieCode[0] = "OTHER-1";
-    first->next->genieActive[0] = 1;
+    session.first->next->genieCode[0] = "OTHER-1";
+    session.first->next->genieActive[0] = 1;
     const char* codes[10] = {"C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9"};
     for (int slot = 0; slot < 10; ++slot) game->genieCode[slot] = codes[slot];
     game->genieActive[5] = 1;
     game->genieActive[2] = 1;
-    runzux();
+    runzux(session);
     EXPECT_EQ(readFile("seen.cfg"), "-cheat C2\r\n-cheat C5\r\n");
 }
 
 TEST_F(RunZux, AfterTheRunTheBackgroundMainFrameAndSubmenuFrameAreRedrawn) {
-    runzux();
+    runzux(session);
     EXPECT_EQ(virt::text(15, 1, 5), "Z U X");
     EXPECT_EQ(virt::text(7, 4, 1), "┌");
     EXPECT_EQ(virt::text(9, 14, 5), "E[x]i");
@@ -158,19 +158,19 @@ TEST_F(RunZux, AProgramThatCannotStartIsNamedForWhatIsWrongBeforeAnythingIsWritt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exeName = c.program;
+        session.exeName = c.program;
         const bool folderThere = std::string_view(c.program).find("NOPE") == std::string_view::npos;
         const std::string optionFile = dos::hostPath(newname(c.program, "cfg"));
         if (folderThere) writeFile(optionFile, "-vp 500\r\n");
 
         // The script ends while the message waits for its key.
-        EXPECT_THROW(runzux(), virt::ScriptExhausted);
+        EXPECT_THROW(runzux(session), virt::ScriptExhausted);
         EXPECT_EQ(virt::text(9, 9, static_cast<int>(std::strlen(c.first))), c.first);
         EXPECT_EQ(virt::text(9, 10, static_cast<int>(std::strlen(c.second))), c.second);
         EXPECT_EQ(virt::suspends(), 0);  // the screen never left for a run
 
         virt::keys("k");
-        runzux();
+        runzux(session);
         EXPECT_EQ(virt::pending(), 0);
         EXPECT_EQ(readFile(optionFile), folderThere ? "-vp 500\r\n" : "<none>");
         EXPECT_EQ(readFile(dos::hostPath(newname(c.program, "gfc"))), "<none>");
@@ -185,21 +185,21 @@ TEST_F(RunZux, EnterInTheCodeMenuRunsTheGameAndClosesBothBoxes) {
     mainmenu();
     const Screen before = screen();
     virt::keys("\r\r");
-    submenu();
+    submenu(session);
     EXPECT_EQ(virt::pending(), 0);
     EXPECT_EQ(readFile("args.txt"), "./GAME1.GB\n");
     EXPECT_TRUE(screen() == before);
 
     // X in the code menu goes back to the submenu, which stays open.
     virt::keys("\rx");
-    EXPECT_THROW(submenu(), virt::ScriptExhausted);
+    EXPECT_THROW(submenu(session), virt::ScriptExhausted);
     EXPECT_EQ(virt::text(54, 4, 8), "GAME1.GB");
     EXPECT_NE(virt::text(54, 3, 10), "Game Genie");
 }
 
 TEST_F(RunZux, CodeMenuReturnsOneAfterARun) {
     virt::keys("\r");
-    EXPECT_EQ(geniemenu(), 1);
+    EXPECT_EQ(geniemenu(session), 1);
     EXPECT_EQ(readFile("stdin.txt"), "y\n");
 }
 
@@ -223,7 +223,7 @@ TEST_F(RunZux, AFailedRunShowsHowItEndedAndTheLastLineOfItsStandardError) {
     };
     const Case cases[] = {
         {"exit status 3",
-         "echo 'first words' >&2\nprintf 'cartridge refused\\r\\n\\n' >&2\nexit 3\n",
+         "echo 'session.first words' >&2\nprintf 'cartridge refused\\r\\n\\n' >&2\nexit 3\n",
          "zux-dos.exe ended with exit status 3\ncartridge refused\n"},
         {"death by a signal", "kill -SEGV $$\n",
          "zux-dos.exe was ended by SIGSEGV\n(it left no message)\n"},
@@ -237,17 +237,17 @@ TEST_F(RunZux, AFailedRunShowsHowItEndedAndTheLastLineOfItsStandardError) {
         writeFile("zux-dos.exe", std::string("#!/bin/sh\n") + c.script);
         writeFile("zux-dos.cfg", "-vp 500\r\n");
         if (c.box == nullptr) {
-            runzux();
+            runzux(session);
             EXPECT_EQ(virt::pending(), 0);
             continue;
         }
         // The script ends while the box waits for its key.
-        EXPECT_THROW(runzux(), virt::ScriptExhausted);
+        EXPECT_THROW(runzux(session), virt::ScriptExhausted);
         EXPECT_EQ(boxText(), c.box);
         // The user's option file came back before the box was shown.
         EXPECT_EQ(readFile("zux-dos.cfg"), "-vp 500\r\n");
         virt::keys("k");
-        runzux();
+        runzux(session);
         EXPECT_EQ(virt::pending(), 0);
     }
 }
@@ -263,7 +263,7 @@ TEST_F(RunZux, TheEmulatorInheritsItsStandardStreamsAndTheRunsLockAlone) {
     // The shell's descriptors, seen from a program it starts in the background (which
     // redirects its output itself); the shell's own descriptor of its script is left out below.
     writeFile("zux-dos.exe", "#!/bin/sh\nls -l /proc/$$/fd > fds.txt &\nwait\n");
-    runzux();
+    runzux(session);
     const std::string fds = readFile("fds.txt");
     std::string others;
     bool streams[3] = {false, false, false};
@@ -296,17 +296,17 @@ constexpr const char* fakeMgba =
 TEST_F(RunZux, MgbaGetsTheCodesAndOptionsInItsOwnFormsAndNothingIsWrittenBesideIt) {
     writeFile("EMU/mgba", fakeMgba);
     ::chmod("EMU/mgba", 0755);
-    exeName = "emu\\MGBA";
-    launchertest::launcherArgs({"-3"});
+    session.exeName = "emu\\MGBA";
+    launchertest::launcherArgs(session, {"-3"});
     game->genieCode[4] = "ABC-DEF";
     game->genieDiz[4] = "Moon jump";
     game->genieActive[4] = 1;
     game->genieCode[1] = "00A-17B-C49";
     game->genieActive[1] = 1;
-    mainset.color1 = "GREEN";
-    mainset.sound = "0";
+    session.mainset.color1 = "GREEN";
+    session.mainset.sound = "0";
 
-    runzux();
+    runzux(session);
     EXPECT_EQ(readFile("args.txt"),
               "-3\n-C\ncheatsPath=\n-C\ngb.pal[1]=0x55FF55\n-C\nmute=1\n--\n./GAME1.GB\n");
     EXPECT_EQ(readFile("cheats.txt"), "# Code 1\n00A-17B-C49\n# Moon jump\nABC-DEF\n");
@@ -318,7 +318,7 @@ TEST_F(RunZux, MgbaGetsTheCodesAndOptionsInItsOwnFormsAndNothingIsWrittenBesideI
     // Without codes nothing is written for it.
     for (auto& active : game->genieActive) active = 0;
     std::filesystem::remove("cheats.txt");
-    runzux();
+    runzux(session);
     EXPECT_EQ(readFile("args.txt"), "-3\n-C\ngb.pal[1]=0x55FF55\n-C\nmute=1\n--\n./GAME1.GB\n");
     EXPECT_EQ(readFile("cheats.txt"), "<none>");
 }
@@ -341,19 +341,19 @@ TEST_F(RunZux, AnotherLaunchersRunIsLeftAlone) {
     dos::RunLock other;
     ASSERT_EQ(other.take("zux-dos.lck"), dos::RunLock::Take::taken);
 
-    EXPECT_FALSE(recoverOptionFile().ok);
+    EXPECT_FALSE(recoverOptionFile(session).ok);
     EXPECT_EQ(readFile("zux-dos.cfg"), "-cheat generated\r\n");
     EXPECT_EQ(readFile("zux-dos.gfc"), "-vp 500\r\n");
 
     virt::keys("k");
-    runzux();
+    runzux(session);
     EXPECT_EQ(virt::pending(), 0);  // the message waited for its key
     EXPECT_EQ(readFile("args.txt"), "<none>");
     EXPECT_EQ(readFile("zux-dos.gfc"), "-vp 500\r\n");
 
     // Once that run has ended, the start's recovery is free to work.
     other.release(true);
-    EXPECT_TRUE(recoverOptionFile().ok);
+    EXPECT_TRUE(recoverOptionFile(session).ok);
     EXPECT_EQ(readFile("zux-dos.cfg"), "-vp 500\r\n");
     EXPECT_EQ(readFile("zux-dos.gfc"), "<none>");
 }
@@ -372,11 +372,11 @@ TEST_F(RunZux, ANameInTheBackupsWayStopsTheRunAndTheStartsRecovery) {
         fs::remove_all("zux-dos.gfc");
         writeFile("zux-dos.cfg", "-vp 500\r\n");
         c.make();
-        EXPECT_TRUE(recoverOptionFile().ok);
+        EXPECT_TRUE(recoverOptionFile(session).ok);
         EXPECT_EQ(readFile("zux-dos.cfg"), "-vp 500\r\n");
 
         virt::keys("k");
-        runzux();
+        runzux(session);
         EXPECT_EQ(virt::pending(), 0);
         EXPECT_EQ(readFile("args.txt"), "<none>");
         EXPECT_EQ(readFile("zux-dos.cfg"), "-vp 500\r\n");
@@ -388,7 +388,7 @@ TEST_F(RunZux, OnlyTheFileTheLauncherWroteIsDeletedAfterTheRun) {
     // A second launcher's start puts the user's file back while this run goes on.
     writeFile("zux-dos.exe", "#!/bin/sh\nrm zux-dos.cfg && mv zux-dos.gfc zux-dos.cfg\n");
     writeFile("zux-dos.cfg", "-vp 500\r\n");
-    runzux();
+    runzux(session);
     EXPECT_EQ(readFile("zux-dos.cfg"), "-vp 500\r\n");
     EXPECT_EQ(readFile("zux-dos.gfc"), "<none>");
 }
@@ -414,7 +414,7 @@ TEST_F(RunZux, TheUsersFileComesBackUnderItsOwnSpellingAfterARunOrACrash) {
             std::fflush(nullptr);
             pid_t pid = ::fork();
             if (pid == 0) {
-                runzux();
+                runzux(session);
                 ::_exit(0);
             }
             int status = 0;
@@ -422,9 +422,9 @@ TEST_F(RunZux, TheUsersFileComesBackUnderItsOwnSpellingAfterARunOrACrash) {
             ASSERT_TRUE(WIFSIGNALED(status));
             EXPECT_TRUE(fs::exists("zux-dos.cfg"));  // the generated file is left
             waitForRunEnd();                         // the emulator ends just after its launcher
-            EXPECT_TRUE(recoverOptionFile().ok);
+            EXPECT_TRUE(recoverOptionFile(session).ok);
         } else {
-            runzux();
+            runzux(session);
         }
         std::vector<std::string> left;
         for (const auto& e : fs::directory_iterator(".")) left.push_back(e.path().filename());

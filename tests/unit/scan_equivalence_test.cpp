@@ -150,12 +150,12 @@ TEST_F(ScanEquivalence, GeneratedLauncherFiles) {
 TEST_F(ScanEquivalence, EachDirectoryScanReadsTheFileAfresh) {
     writeFile("A.GB", "cart");
     for (std::string text : {"old", "new"}) {
-        resetLauncherGlobals();
-        gamePath = ".\\";
-        first = new gbfile{};
+        newSession();
+        session.gamePath = ".\\";
+        session.first = new gbfile{};
         writeFile("zuxl.cfg", "ZUX.EXE\r\n.\\\r\n*A.GB\r\n" + text + "\r\n**\r\n");
-        ASSERT_EQ(getgames(), 1);
-        EXPECT_EQ(first->next->gameDiz[0].str(), text);
+        ASSERT_EQ(getgames(session), 1);
+        EXPECT_EQ(session.first->next->gameDiz[0].str(), text);
     }
 }
 

@@ -12,15 +12,15 @@
 
 namespace screentest {
 
-// A fresh virtual console and zeroed mouse globals; with a mouse, the launcher's start-up
-// detection runs too, so the globals are what the screens find after start-up.
+// A fresh virtual console and a zeroed mouse(); with a mouse, the launcher's start-up
+// detection runs too, so mouse() is what the screens find after start-up.
 inline void start(bool withMouse) {
     dos::virt::reset(withMouse);
-    mouseX = mouseY = mouseL = mouseC = mouseR = mouseButtons = 0;
-    if (withMouse && FindMouseDriver() != 0) mouseButtons = InitMouseDriver();
-    if (mouseButtons != 0) {
+    mouse() = Mouse{};
+    if (withMouse && FindMouseDriver() != 0) mouse().mouseButtons = InitMouseDriver();
+    if (mouse().mouseButtons != 0) {
         SetMouseCursorLimits(0, 0, 632, 192);
-        QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
+        QueryMouse(mouse().mouseX, mouse().mouseY, mouse().mouseL, mouse().mouseC, mouse().mouseR);
     }
 }
 

@@ -188,7 +188,8 @@ TEST(Waitinput, EndsOnAKeyOrAButtonThatCounts) {
         screentest::start(c.mouse);
         if (c.heldBefore) {
             mouseReport(10, 10, true, false, false);
-            QueryMouse(mouseX, mouseY, mouseL, mouseC, mouseR);
+            QueryMouse(mouse().mouseX, mouse().mouseY, mouse().mouseL, mouse().mouseC,
+                       mouse().mouseR);
             virt::mouseRelease(10, 10);
         }
         if (c.button) virt::click(10, 10, c.button);

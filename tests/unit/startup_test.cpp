@@ -24,7 +24,7 @@ class Startup : public LauncherTest {
     int run(std::vector<std::string> args) {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
-        return zuxlMain(static_cast<int>(argv.size()), argv.data());
+        return zuxlMain(session, static_cast<int>(argv.size()), argv.data());
     }
 };
 
@@ -42,13 +42,13 @@ TEST_F(Startup, BackupOfAnInterruptedRunIsPutBack) {
         {"<none>", "-vp 5\r\n", "-vp 5\r\n"},
         {"<none>", "<none>", "<none>"},
     };
-    exeName = "EMU\\ZUX-DOS.EXE";
+    session.exeName = "EMU\\ZUX-DOS.EXE";
     for (const Case& c : cases) {
         fs::remove_all("EMU");
         fs::create_directory("EMU");
         if (c.backup != "<none>") writeFile("EMU/ZUX-DOS.gfc", c.backup);
         if (c.optionFile != "<none>") writeFile("EMU/zux-dos.cfg", c.optionFile);
-        EXPECT_TRUE(recoverOptionFile().ok);
+        EXPECT_TRUE(recoverOptionFile(session).ok);
         EXPECT_EQ(readFile(dos::hostPath("EMU\\ZUX-DOS.cfg")), c.optionFileAfter)
             << c.backup << " / " << c.optionFile;
         EXPECT_EQ(readFile("EMU/ZUX-DOS.gfc"), "<none>");
@@ -71,15 +71,15 @@ TEST_F(Startup, ArgumentsArePassedOnSpaceSeparated) {
     for (Case& c : cases) {
         std::vector<char*> argv;
         for (std::string& a : c.args) argv.push_back(a.data());
-        buildExePass(static_cast<int>(argv.size()), argv.data());
-        EXPECT_EQ(exePass.str(), c.pass);
+        buildExePass(session, static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(session.exePass.str(), c.pass);
     }
 }
 
 TEST_F(StartupDeathTest, ArgumentsThatDoNotFitWholeEndTheProgram) {
     std::string zuxl = "zuxl", big(254, 'x');
     char* argv[] = {zuxl.data(), big.data()};
-    EXPECT_EXIT((stdoutToStderr(), buildExePass(2, argv)), testing::ExitedWithCode(1),
+    EXPECT_EXIT((stdoutToStderr(), buildExePass(session, 2, argv)), testing::ExitedWithCode(1),
                 "ZUXL: Too many arguments for the emulator!");
 }
 
@@ -96,14 +96,14 @@ TEST_F(Startup, SessionRunsTheStepsInOrderAndEndsOnAClearedScreen) {
 
     EXPECT_EQ(run({"zuxl", "-x", "y"}), 0);
 
-    EXPECT_EQ(exePass.str(), " -x y ");
+    EXPECT_EQ(session.exePass.str(), " -x y ");
     EXPECT_EQ(readFile("ZUX.cfg"), "-vp 100\r\n");
     EXPECT_EQ(readFile("ZUX.gfc"), "<none>");
-    EXPECT_EQ(cfgdef.vperiod.str(), "100");
-    ASSERT_NE(current, nullptr);
-    EXPECT_EQ(current->gameName.str(), "A.GB");
-    EXPECT_EQ(mainset.color0.str(), "BLUE");
-    EXPECT_EQ(mainset.vperiod.str(), "100");
+    EXPECT_EQ(session.cfgdef.vperiod.str(), "100");
+    ASSERT_NE(session.current, nullptr);
+    EXPECT_EQ(session.current->gameName.str(), "A.GB");
+    EXPECT_EQ(session.mainset.color0.str(), "BLUE");
+    EXPECT_EQ(session.mainset.vperiod.str(), "100");
     EXPECT_EQ(readFile("zuxl.cfg"), "ZUX.EXE\r\nGAMES\\\r\n*A.GB\r\nImported\r\n**\r\n");
     EXPECT_EQ(readFile("GAMES/A.diz"), "<none>");
     EXPECT_EQ(readFile("zuxl.lck"), "<none>");  // the folder's lock goes with the session
@@ -121,9 +121,9 @@ TEST_F(Startup, EmptyGameFolderSelectsTheHeadAndKeepsTheFile) {
 
     EXPECT_EQ(run({"zuxl"}), 0);
 
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->next, nullptr);
-    EXPECT_EQ(current, first);
+    ASSERT_NE(session.first, nullptr);
+    EXPECT_EQ(session.first->next, nullptr);
+    EXPECT_EQ(session.current, session.first);
     EXPECT_EQ(readFile("zuxl.cfg"), file);
 }
 

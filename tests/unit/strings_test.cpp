@@ -74,9 +74,9 @@ TEST(Gamefile, PrefixesTheCartridgeFolderAndSwapsOnlyTheNamesExtension) {
         {"CARTS", "A.GB", "DAT", "CARTSA.DAT"},  // a plain prefix, glued on
         {std::string(79, 'p'), "ABCDEFGH.GB", "diz", std::string(79, 'p') + "ABCDEFGH.diz"},
     };
+    Session session;
     for (const Case& c : cases) {
-        gamePath = c.path;
-        EXPECT_EQ(gamefile(c.name, c.ext).str(), c.out) << c.path << " " << c.name;
+        session.gamePath = c.path;
+        EXPECT_EQ(gamefile(session, c.name, c.ext).str(), c.out) << c.path << " " << c.name;
     }
-    gamePath.clear();
 }

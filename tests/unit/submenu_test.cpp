@@ -35,11 +35,11 @@ class Submenu : public launchertest::LauncherTest {
    protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        exeName = "zux-dos.exe";
-        gamePath = ".\\";
-        game = launchertest::addGame("GAME1.GB");
-        current = game;
-        filldefault(0);
+        session.exeName = "zux-dos.exe";
+        session.gamePath = ".\\";
+        game = launchertest::addGame(session, "GAME1.GB");
+        session.current = game;
+        filldefault(session, 0);
     }
 
     // A screen full of marks, so that a restore that misses a cell shows.
@@ -59,7 +59,7 @@ TEST_F(Submenu, BoxShowsFrameLabelsAndTheGamesValues) {
     game->gameDiz[0] = "Line one";
     game->gameDiz[3] = "Last line";
     drawsub();
-    updatesub();
+    updatesub(session);
     const std::vector<std::string> expected = {
         "┌────────────────────────────────────────────┤ GAME1.GB    ├┐",
         "│ [E]dit Description                                        │",
@@ -100,10 +100,10 @@ TEST_F(Submenu, BoxShowsFrameLabelsAndTheGamesValues) {
 TEST_F(Submenu, GameWithoutDescriptionShowsOnlyItsNameWhereAnotherGamesLinesStood) {
     drawsub();
     game->gameDiz[1] = "Stale text of another game";
-    updatesub();
-    gbfile* plain = launchertest::addGame("PLAIN.GB");
-    current = plain;
-    updatesub();
+    updatesub(session);
+    gbfile* plain = launchertest::addGame(session, "PLAIN.GB");
+    session.current = plain;
+    updatesub(session);
     EXPECT_EQ(virt::text(9, 6, 57), std::string("PLAIN.GB") + std::string(49, ' '));
     for (int row = 7; row <= 9; ++row)
         EXPECT_EQ(virt::text(9, row, 57), std::string(57, ' ')) << row;
@@ -125,7 +125,7 @@ TEST_F(Submenu, DescriptionEditIsStoredOnlyWhenConfirmed) {
         virt::keys("!\r");          // line 3 extended
         virt::keys(c.answer);
         virt::keys("x");
-        submenu();
+        submenu(session);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(game->gameDiz[i].str(), c.stored[i]) << "line " << i;
         EXPECT_EQ(virt::pending(), 0);
     }
@@ -141,10 +141,10 @@ TEST_F(Submenu, BackgroundNameIsStoredInUpperCaseWhenConfirmed) {
     for (const Case& c : {Case{"pic.gif", "y", "PIC.GIF"}, Case{"", "y", ""},
                           Case{"pic.gif", "n", "ZUX-DOS.GIF"}}) {
         SCOPED_TRACE(std::string(c.typed) + " " + c.answer);
-        mainset.bground = "ZUX-DOS.GIF";
+        session.mainset.bground = "ZUX-DOS.GIF";
         virt::keys("g" + erase + c.typed + "\r" + c.answer + "x");
-        submenu();
-        EXPECT_EQ(mainset.bground.str(), c.stored);
+        submenu(session);
+        EXPECT_EQ(session.mainset.bground.str(), c.stored);
     }
 }
 
@@ -166,12 +166,12 @@ TEST_F(Submenu, APictureNameLongerThanItsFieldIsKeptWhole) {
         SCOPED_TRACE(c.what);
         screentest::start(false);
         launchertest::writeFile("GAME1.dat", "-background " + name);
-        filldefault(gameOptions);
-        ASSERT_EQ(mainset.bground.str(), name);
+        filldefault(session, gameOptions);
+        ASSERT_EQ(session.mainset.bground.str(), name);
         // Edit, yes to the name, save, yes, a key for the message; the submenu stays open.
         virt::keys(std::string("g") + c.keys + "ysyk");
-        EXPECT_THROW(submenu(), virt::ScriptExhausted);
-        EXPECT_EQ(mainset.bground.str(), c.stored);
+        EXPECT_THROW(submenu(session), virt::ScriptExhausted);
+        EXPECT_EQ(session.mainset.bground.str(), c.stored);
         EXPECT_EQ(readFile("GAME1.dat"), "-background " + c.stored + "\r\n");
         std::string shown = c.stored.substr(0, 57);
         EXPECT_EQ(virt::text(9, 12, 57), shown + std::string(57 - shown.size(), ' '));
@@ -181,15 +181,15 @@ TEST_F(Submenu, APictureNameLongerThanItsFieldIsKeptWhole) {
 }
 
 TEST_F(Submenu, SaveWritesTheGameOptionFileAndKeepsTheMessageUpUntilAKey) {
-    mainset.vperiod = "100";
-    mainset.color0 = "RED";
+    session.mainset.vperiod = "100";
+    session.mainset.color0 = "RED";
     // Description lines that show which of their cells the boxes leave alone.
     const std::string diz[] = {"", std::string(57, 'b'), std::string(57, 'c'),
                                std::string(57, 'd')};
     for (int i = 0; i < 4; ++i) game->gameDiz[i] = diz[i];
     virt::keys("sy");
     // The script ends while the saved-file message waits for its key.
-    EXPECT_THROW(submenu(), virt::ScriptExhausted);
+    EXPECT_THROW(submenu(session), virt::ScriptExhausted);
     EXPECT_EQ(readFile("GAME1.dat"), "-vp 100\r\n-c0 red\r\n");
 
     // The saved-file screen, cell by cell: the message stands over the question it answers,
@@ -223,7 +223,7 @@ TEST_F(Submenu, SaveWritesTheGameOptionFileAndKeepsTheMessageUpUntilAKey) {
 
     // The key puts back the question and the message at once.
     virt::keys("syk");
-    EXPECT_THROW(submenu(), virt::ScriptExhausted);
+    EXPECT_THROW(submenu(session), virt::ScriptExhausted);
     for (int i = 1; i < 4; ++i) EXPECT_EQ(virt::text(9, 6 + i, 57), diz[i]) << "line " << i;
     EXPECT_TRUE(screentest::attrRun(9, 7, 57, 0x70));
     EXPECT_TRUE(screentest::attrRun(68, 7, 2, 0x08));
@@ -231,7 +231,7 @@ TEST_F(Submenu, SaveWritesTheGameOptionFileAndKeepsTheMessageUpUntilAKey) {
     // Refused: nothing is written.
     std::filesystem::remove("GAME1.dat");
     virt::keys("snx");
-    submenu();
+    submenu(session);
     EXPECT_EQ(readFile("GAME1.dat"), "<none>");
 }
 
@@ -242,7 +242,7 @@ TEST_F(Submenu, SaveConfirmedByAClickWaitsForANewPress) {
     virt::mousePress(43, 9);
     virt::mousePress(43, 9);
     virt::mouseRelease(43, 9);
-    EXPECT_THROW(submenu(), virt::ScriptExhausted);
+    EXPECT_THROW(submenu(session), virt::ScriptExhausted);
     EXPECT_EQ(virt::text(39, 9, 16), "saved hit a key.");
     EXPECT_NE(readFile("GAME1.dat"), "<none>");
 }
@@ -271,13 +271,13 @@ TEST_F(Submenu, OnlyExitCommandsLeaveAndLeavingRestoresTheScreen) {
         const Screen before = patterned();
         c.script();
         if (c.leaves) {
-            submenu();
+            submenu(session);
             EXPECT_EQ(virt::pending(), 0);
             EXPECT_TRUE(screen() == before);
             int col, row;
             EXPECT_FALSE(mousePointerCell(col, row));
         } else {
-            EXPECT_THROW(submenu(), virt::ScriptExhausted);
+            EXPECT_THROW(submenu(session), virt::ScriptExhausted);
             EXPECT_EQ(virt::text(54, 4, 8), "GAME1.GB");
         }
     }

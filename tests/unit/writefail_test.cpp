@@ -97,16 +97,16 @@ class WriteFailure : public LauncherTest {
    protected:
     void SetUp() override {
         LauncherTest::SetUp();
-        exeName = "zux-dos.exe";
-        gamePath = ".\\";
-        game = addGame("GAME.GB");
-        current = game;
+        session.exeName = "zux-dos.exe";
+        session.gamePath = ".\\";
+        game = addGame(session, "GAME.GB");
+        session.current = game;
         game->gameDiz[0] = "A description long enough to pass the limit on its own";
         game->genieCode[0] = "ABC-DEF";
         game->genieActive[0] = 1;
-        mainset = settings{};
-        mainset.vperiod = "100";
-        mainset.bground = std::string(59, 'B');
+        session.mainset = settings{};
+        session.mainset.vperiod = "100";
+        session.mainset.bground = std::string(59, 'B');
     }
     gbfile* game = nullptr;
 };
@@ -120,8 +120,8 @@ TEST_F(WriteFailure, TheOldFileStaysWholeAndOnlyTheLauncherFileEndsTheProgram) {
                              {"zux-dos.exe", "#!/bin/sh\n"},
                              {"zuxl.cfg", oldCfg}};
     // An option file's write gives its reason; the child prints it.
-    auto saveGameOptions = [](const char* file) {
-        dos::Result saved = savecfg(file, 0);
+    auto saveGameOptions = [this](const char* file) {
+        dos::Result saved = savecfg(session, file, 0);
         std::printf("%d %s\n", saved.ok, saved.reason.c_str());
     };
     struct Case {
@@ -132,14 +132,14 @@ TEST_F(WriteFailure, TheOldFileStaysWholeAndOnlyTheLauncherFileEndsTheProgram) {
         std::string out;
     };
     const std::vector<Case> cases = {
-        {"launcher file, refused at the final flush", 40, [] { savediz(); }, 1,
+        {"launcher file, refused at the final flush", 40, [this] { savediz(session); }, 1,
          "Error writing to ZUXL.CFG file!\n"},
         {"launcher file, refused while writing", 40,
-         [] {
+         [this] {
              // More than the stream's buffer, so a write fails before the final flush.
              for (int i = 0; i < 1000; ++i)
-                 addGame("G" + std::to_string(i) + ".GB")->gameDiz[0] = "x";
-             savediz();
+                 addGame(session, "G" + std::to_string(i) + ".GB")->gameDiz[0] = "x";
+             savediz(session);
          },
          1, "Error writing to ZUXL.CFG file!\n"},
         {"game option file", 20, [&] { saveGameOptions("GAME.dat"); }, 0, "0 File too large\n"},
@@ -147,9 +147,9 @@ TEST_F(WriteFailure, TheOldFileStaysWholeAndOnlyTheLauncherFileEndsTheProgram) {
          [&] { saveGameOptions("NOPE\\GAME.dat"); }, 0, "0 No such file or directory\n"},
         // The run stops at the box; the user's file is back under its own name by then.
         {"emulator option file at a run", 20,
-         [] {
+         [this] {
              try {
-                 runzux();
+                 runzux(session);
              } catch (const dos::virt::ScriptExhausted&) {
                  std::fputs(boxText().c_str(), stdout);
              }
@@ -179,9 +179,9 @@ TEST_F(WriteFailure, TheOldFileStaysWholeAndOnlyTheLauncherFileEndsTheProgram) {
 
 TEST_F(WriteFailure, ALauncherFileThatCannotBeCreatedAtTheFirstStartEndsTheProgram) {
     // The defaults take 20 bytes.
-    Ending e = inChild(8, [] {
+    Ending e = inChild(8, [this] {
         dos::virt::reset(false);
-        getcfg();
+        getcfg(session);
     });
     EXPECT_EQ(e.status, 1);
     EXPECT_EQ(e.out, "ZUXL: Error creating ZUXL.CFG file!\n");
@@ -242,18 +242,18 @@ TEST_F(WriteFailure, AFileThatCannotBeReplacedIsSaidAtStartAndWrittenInPlaceWhen
             0,
             [&] {
                 dos::virt::reset(false);
-                resetLauncherGlobals();
-                getcfg();
-                first = new gbfile{};
-                getgames();
+                newSession();
+                getcfg(session);
+                session.first = new gbfile{};
+                getgames(session);
                 try {
-                    checkcfgwritable();
+                    checkcfgwritable(session);
                 } catch (const dos::virt::ScriptExhausted&) {
                     std::fputs(boxText().c_str(), stdout);
                 }
-                if (c.type) first->next->gameDiz[0] = "typed";
+                if (c.type) session.first->next->gameDiz[0] = "typed";
                 try {
-                    savediz();
+                    savediz(session);
                 } catch (const dos::virt::ScriptExhausted&) {
                     std::fputs(boxText().c_str(), stdout);
                 }

@@ -522,16 +522,16 @@ TEST_F(LinkedCatalogue, EveryGbcCartridgeGetsADosNameEndingInGb) {
 
     // The launcher lists them now, and says nothing more of .gbc cartridges.
     {
-        launchertest::resetLauncherGlobals();
-        getcfg();
-        first = new gbfile{};
-        EXPECT_EQ(getgames(), 4);
+        newSession();
+        getcfg(session);
+        session.first = new gbfile{};
+        EXPECT_EQ(getgames(session), 4);
         std::vector<std::string> listed;
-        for (gbfile* g = first->next; g; g = g->next) listed.push_back(g->gameName.str());
+        for (gbfile* g = session.first->next; g; g = g->next) listed.push_back(g->gameName.str());
         EXPECT_EQ(listed, (std::vector<std::string>{"DXZELDA.GB", "MYGOLD.GB", "PM_CRYST.GB",
                                                     "TETRIS.GB"}));
-        EXPECT_EQ(gbcnames(), 0);
-        launchertest::resetLauncherGlobals();
+        EXPECT_EQ(gbcnames(session), 0);
+        newSession();
     }
 
     // MYGOLD.GB is one like zuxalias makes: the rule cannot tell.
@@ -544,12 +544,12 @@ TEST_F(LinkedCatalogue, EveryGbcCartridgeGetsADosNameEndingInGb) {
     expected.push_back("PM_CRYST.DIZ");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names(), expected);
-    launchertest::resetLauncherGlobals();
-    getcfg();
-    first = new gbfile{};
-    EXPECT_EQ(getgames(), 1);
-    EXPECT_EQ(gbcnames(), 3);  // the hidden one is none
-    launchertest::resetLauncherGlobals();
+    newSession();
+    getcfg(session);
+    session.first = new gbfile{};
+    EXPECT_EQ(getgames(session), 1);
+    EXPECT_EQ(gbcnames(session), 3);  // the hidden one is none
+    newSession();
 }
 
 // A link is listed like the file it leads to, and every name the launcher derives from it
@@ -562,17 +562,17 @@ TEST_F(LinkedCatalogue, ALinkIsAGameOfItsOwnNameAndTheLongNameItsDescription) {
     writeFile("GAMES/TETRIS.DIZ", "Tetris (World)\r\n");
     writeFile("zuxl.cfg", "zux-dos.exe\r\nGAMES\\\r\n**\r\n");
     const std::string cartridge = readFile("GAMES/Tetris (World).gb");
-    first = new gbfile{};
-    getcfg();
-    ASSERT_EQ(getgames(), 1);
-    EXPECT_EQ(first->next->gameName.str(), "TETRIS.GB");
-    EXPECT_EQ(first->next->gameDiz[0].str(), "Tetris (World)");
-    EXPECT_EQ(longnames(), 1);
+    session.first = new gbfile{};
+    getcfg(session);
+    ASSERT_EQ(getgames(session), 1);
+    EXPECT_EQ(session.first->next->gameName.str(), "TETRIS.GB");
+    EXPECT_EQ(session.first->next->gameDiz[0].str(), "Tetris (World)");
+    EXPECT_EQ(longnames(session), 1);
 
-    current = first->next;
-    mainset.volume = "3";
-    ASSERT_TRUE(savecfg("GAMES\\TETRIS.DAT", 0).ok);
-    savediz();
+    session.current = session.first->next;
+    session.mainset.volume = "3";
+    ASSERT_TRUE(savecfg(session, "GAMES\\TETRIS.DAT", 0).ok);
+    savediz(session);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("GAMES/TETRIS.DAT")));
     EXPECT_EQ(readFile("zuxl.cfg"),
               "zux-dos.exe\r\nGAMES\\\r\n*TETRIS.GB\r\nTetris (World)\r\n**\r\n");

@@ -49,12 +49,11 @@ std::string cht(const std::vector<std::pair<std::string, std::string>>& cheats) 
 
 // zuxl.cfg as the launcher writes it when it leaves.
 std::string rewrittenByTheLauncher() {
-    launchertest::resetLauncherGlobals();
-    getcfg();
-    first = new gbfile{};
-    getgames();
-    savediz();
-    launchertest::resetLauncherGlobals();
+    Session session;
+    getcfg(session);
+    session.first = new gbfile{};
+    getgames(session);
+    savediz(session);
     return readFile("zuxl.cfg");
 }
 

@@ -226,12 +226,11 @@ TEST_F(Zuxcodes, CheckNamesACartridgeForTheGameBoyColorOnly) {
 // zuxl.cfg as the launcher writes it when it leaves: what a rewrite by the launcher leaves as it
 // is has been written as the launcher writes it.
 std::string rewrittenByTheLauncher() {
-    launchertest::resetLauncherGlobals();
-    getcfg();
-    first = new gbfile{};
-    getgames();
-    savediz();
-    launchertest::resetLauncherGlobals();
+    Session session;
+    getcfg(session);
+    session.first = new gbfile{};
+    getgames(session);
+    savediz(session);
     return readFile("zuxl.cfg");
 }
 
@@ -342,18 +341,18 @@ TEST_F(Zuxcodes, ImportAndCheckTakeTheGamesInTheLaunchersOrder) {
 
 // The rows of the code menu's slots 0 to 3 for a cartridge, as zuxl loads it from zuxl.cfg.
 std::vector<std::string> menuSlots(const std::string& name) {
-    launchertest::resetLauncherGlobals();
-    getcfg();
-    first = new gbfile{};
-    getgames();
-    for (current = first->next; current != nullptr && current->gameName.view() != name;)
-        current = current->next;
+    Session session;
+    getcfg(session);
+    session.first = new gbfile{};
+    getgames(session);
+    for (session.current = session.first->next;
+         session.current != nullptr && session.current->gameName.view() != name;)
+        session.current = session.current->next;
     std::vector<std::string> rows;
-    if (current == nullptr) return rows;
+    if (session.current == nullptr) return rows;
     drawgenie();
-    updategenie();
+    updategenie(session);
     for (int row = 5; row <= 8; ++row) rows.push_back(dos::virt::text(12, row, 53));
-    launchertest::resetLauncherGlobals();
     return rows;
 }
 
