@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cart/cheatfile.h"
+#include "cart/emulatorcodes.h"
 #include "cart/codecheck.h"
 #include "cart/codes.h"
 #include "cart/launcherfile.h"

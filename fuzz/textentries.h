@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "cart/cheatfile.h"
+#include "cart/emulatorcodes.h"
 #include "cart/codecheck.h"
 #include "cart/codes.h"
 #include "cart/game.h"
