@@ -1,7 +1,8 @@
 // The cheat files people have for their games: libretro's .cht (RetroArch and its database)
 // and mGBA's .cheats. Reads either kind, told apart by content; merges the codes of a file into
-// a game's ten code slots under the launcher file's rules (cart/emulatorcodes.h writes them). Pure functions over bytes, except readCheatFile. Texts are CP437 bytes, as in every
-// file of the launcher; the foreign files are UTF-8.
+// a game's ten code slots under the launcher file's rules (cart/emulatorcodes.h writes them). Pure
+// functions over bytes, except readCheatFile. Texts are CP437 bytes, as in every file of the
+// launcher; the foreign files are UTF-8.
 #pragma once
 
 #include <array>

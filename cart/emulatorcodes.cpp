@@ -34,7 +34,7 @@ std::string leftOut(std::size_t slot, std::string_view code, std::string_view wh
 // One cheat as the export writes it: a single slot, or the slots of a joined cheat.
 struct Exported {
     int first = 0, count = 1;
-    std::string description;  // without the marks of a joined cheat
+    std::string description;          // without the marks of a joined cheat
     std::vector<std::string> stored;  // the slots' codes, without their blanks
     std::vector<std::string> codes;   // as the format takes them; empty where it cannot
 };

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "cart/cheatfile.h"
-#include "cart/emulatorcodes.h"
 #include "cart/codecheck.h"
 #include "cart/codes.h"
+#include "cart/emulatorcodes.h"
 #include "cart/launcherfile.h"
 #include "cart/notes.h"
 #include "codes/absent.h"

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "cart/cheatfile.h"
-#include "cart/emulatorcodes.h"
 #include "cart/codecheck.h"
 #include "cart/codes.h"
+#include "cart/emulatorcodes.h"
 #include "cart/game.h"
 #include "cart/shortname.h"
 #include "cart/text.h"

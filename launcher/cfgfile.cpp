@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "cart/collection.h"
 #include "cart/launcherfile.h"
 #include "dos/cp437.h"
 #include "dos/files.h"
@@ -42,10 +43,10 @@ dos::FileStamp cfgread;
 // What savediz writes: the head, the listed games' sections in list order, the kept sections
 // in the order the file had them (each comes back into use with its cartridge), the end line.
 std::string cfgtext() {
-    std::string text = cart::headtext(exeName, gamePath);
-    for (const gbfile* game = first->next; game != nullptr; game = game->next)
-        text += cart::sectiontext(*game);
-    return cart::cfgbytes(text, saveplan.keptSections);
+    cart::CfgWriter cfg(exeName, gamePath);
+    for (const gbfile* game = first->next; game != nullptr; game = game->next) cfg.add(*game);
+    cfg.keep(saveplan.keptSections);
+    return cfg.bytes();
 }
 
 // A hash of the bytes savediz would write, eight bytes at a step (FNV-1a over words, each mixed

@@ -2,7 +2,6 @@
 // edits, mGBA's own output), files of neither kind, the merge into a game's ten slots, and the
 // exported files read back.
 #include "cart/cheatfile.h"
-#include "cart/emulatorcodes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cart/emulatorcodes.h"
 #include "tests/unit/tempfolder.h"
 
 using namespace cart;

@@ -148,8 +148,9 @@ TEST_F(MgbaAdapter, CheatsFileHoldsTheActiveCodesInSlotOrderOneSetEach) {
     // Slot 6 is on but holds no code; only 1 counts as on.
     for (int slot : {0, 2, 4, 5, 6, 7, 8, 9}) game->genieActive[slot] = 1;
     game->genieActive[3] = 2;
-    EXPECT_EQ(mgbaCheats(*game),
-              "# Infinite lives\n00A-17B-C49\n# Code 5\nABC-DEF\n# Caf\xC3\xA9  [2J !disabled\nC7\n");
+    EXPECT_EQ(
+        mgbaCheats(*game),
+        "# Infinite lives\n00A-17B-C49\n# Code 5\nABC-DEF\n# Caf\xC3\xA9  [2J !disabled\nC7\n");
 }
 
 // The run's file and the code tool's export are one writer's: for the slots switched on, the
