@@ -1,6 +1,7 @@
 #include "cart/emulatorcodes.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "cart/codes.h"
 #include "dos/cp437.h"
@@ -92,6 +93,12 @@ bool standsInCheats(std::string_view code) {
     return !code.starts_with('#') && !code.starts_with('!') && !holdsControl(code);
 }
 
+std::string hex(unsigned value, int width) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*x", width, value);
+    return text;
+}
+
 }  // namespace
 
 bool emulatorcode(std::string_view code) {
@@ -105,6 +112,31 @@ bool emulatorcode(std::string_view code) {
 std::string mgbaCode(std::string_view code) {
     if (decodeCode(code).usable()) return exportedCode(code);
     return emulatorcode(code) ? std::string(code) : std::string();
+}
+
+std::string gambatteCode(const Code& code) {
+    if (!code.usable()) return {};
+    switch (code.kind) {
+        case CodeKind::gameGenie:
+        case CodeKind::gameShark:
+            return spelling(code);
+        case CodeKind::codebreaker:
+        case CodeKind::addressValue:
+            return gameSharkCode(code.address, code.value);
+        default:
+            return {};
+    }
+}
+std::string mednafenCheat(const Code& code, std::string_view name) {
+    if (!code.usable() || code.kind == CodeKind::empty || code.kind == CodeKind::unknown) return {};
+    std::string line;
+    if (code.kind == CodeKind::gameGenie)
+        line = code.hasCompare ? "C" : "S";
+    else
+        line = "R";
+    line += " A 1 L 0 " + hex(code.address, 8) + " " + hex(code.value, 2);
+    if (code.kind == CodeKind::gameGenie && code.hasCompare) line += " " + hex(code.compare, 2);
+    return line + " " + std::string(name) + "\n\n";
 }
 
 std::string cheatName(std::string_view description, int slot) {

@@ -1,6 +1,7 @@
-// What of a game's codes reaches an emulator, and every cheat file written from a game's slots:
-// the run's files and the code tool's export alike, so that the same slots give the same bytes.
-// Texts are CP437 bytes, as in every file of the launcher; the emulators' files are UTF-8.
+// What of a game's codes reaches an emulator, in the form each emulator takes it, and the cheat
+// files written from a game's slots: mGBA's by one writer for the run and the code tool's
+// export, so that the same slots give the same bytes. Texts are CP437 bytes, as in every file
+// of the launcher; the emulators' files are UTF-8.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "cart/cheatfile.h"
+#include "cart/codes.h"
 
 namespace cart {
 
@@ -24,6 +26,14 @@ std::string mgbaCode(std::string_view code);
 // A code's description as one line of a run's cheat file for mednafen or RetroArch: control
 // bytes as blanks, beyond ASCII a "?"; "Code N" for an empty one.
 std::string cheatName(std::string_view description, int slot);
+
+// A code as Gambatte reads it: a Game Genie code with its dashes, a RAM code as the GameShark
+// code of its write. Empty for a code that is not usable.
+std::string gambatteCode(const Code& code);
+// One code as a cheat of gb.cht, its line and its (empty) conditions line: a 9-character Game
+// Genie code as C with its compare byte, a 6-character one as S, a RAM code as R (a write every
+// frame); address and bytes in hexadecimal. Empty for a code that is not usable.
+std::string mednafenCheat(const Code& code, std::string_view name);
 
 // A game's slots written as a cheat file: the filled slots only, a joined cheat as one cheat of
 // its codes again. A slot whose code the format cannot carry is left out with a note, and with
