@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "cart/collection.h"
 #include "cart/header.h"
 #include "cart/launcherfile.h"
 #include "cart/notes.h"
@@ -202,7 +203,7 @@ Tally makeAliases(const Request& req, const dos::OpenFolder& folder,
         taken.insert(shortName);
         named.insert({entry->device, entry->inode});
 
-        std::string dizName = shortName.substr(0, shortName.size() - 2) + "DIZ";
+        std::string dizName = cart::newname(shortName, "DIZ").str();
         if (taken.count(dizName) || sections.count(shortName)) continue;
         taken.insert(dizName);
         dos::Created made =

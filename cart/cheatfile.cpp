@@ -35,12 +35,6 @@ bool isWordChar(char c) {
     return byte > 0x20 && byte != 0x7F;
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // The lines of a file without their line ends and without a UTF-8 byte order mark. A line
 // ends at LF, CR LF or a lone CR: files saved by old Macintosh editors have only CRs.
 std::vector<std::string_view> linesOf(std::string_view text) {
@@ -252,17 +246,6 @@ CheatFile parseMgba(const std::vector<std::string_view>& lines) {
     return file;
 }
 
-// Text with what would break a line of a file as blanks: control bytes, and 0xFF, which
-// zuxl.cfg leaves out.
-std::string cleanText(std::string_view text) {
-    std::string clean(text);
-    for (char& c : clean) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || byte == 0xFF) c = ' ';
-    }
-    return clean;
-}
-
 // A cheat's description as a slot holds it in width characters; cutFrom set to the length of
 // the whole text when it had to be cut.
 std::string slotDescription(std::string_view description, std::size_t width,
@@ -330,10 +313,6 @@ std::string canonical(std::string_view text) {
     return dos::upcased(trimmed(text));
 }
 
-bool isFree(const CodeSlot& slot) {
-    return trimmed(slot.code).empty();
-}
-
 int freeSlot(const CodeSlots& slots) {
     for (std::size_t s = 0; s < slots.size(); ++s)
         if (isFree(slots[s])) return static_cast<int>(s);
@@ -364,29 +343,6 @@ void mergeCode(Merge& merge, std::map<std::string, int>& taken, MergeLine& line)
     line.code = spelt;
     line.slot = slot;
     merge.changed = true;
-}
-
-// What a slot's code is written as: a usable code in its best spelling (mGBA refuses a Game
-// Genie code without its dashes), AAAA:VV as the GameShark code for the same write (mGBA 0.10
-// writes the address's high byte for AAAA:VV), any other as it stands.
-std::string exportedCode(std::string_view stored) {
-    Code code = decodeCode(stored);
-    if (!code.usable()) return std::string(trimmed(stored));
-    if (mgbaLimit(code) == MgbaLimit::colonValue) return gameSharkCode(code.address, code.value);
-    return spelling(code);
-}
-
-bool holdsControl(std::string_view text) {
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) return true;
-    }
-    return false;
-}
-
-std::string leftOut(std::size_t slot, std::string_view code, std::string_view why) {
-    return "slot " + std::to_string(slot) + ": " + std::string(code) + " " + std::string(why) +
-           ", left out";
 }
 
 // A cheat with every AAAA:VV code as the GameShark code for the same write, noted.
@@ -461,10 +417,6 @@ int freeRun(const CodeSlots& slots, int count) {
     return -1;
 }
 
-std::string slotRange(int first, int count) {
-    return "slots " + std::to_string(first) + " to " + std::to_string(first + count - 1);
-}
-
 // The first slot of a joined cheat of exactly these codes (in their best spelling), or -1.
 int sameJoined(const CodeSlots& slots, const std::vector<std::string>& codes) {
     for (const JoinedCheat& cheat : joinedCheats(slots)) {
@@ -527,62 +479,32 @@ void mergeJoined(Merge& merge, const std::vector<std::string>& codes,
     }
 }
 
-// One cheat as the export writes it: a single slot, or the slots of a joined cheat.
-struct Exported {
-    int first = 0, count = 1;
-    std::string description;  // without the marks of a joined cheat
-    std::vector<std::string> codes;
-};
-
-std::vector<Exported> exportedCheats(const CodeSlots& slots) {
-    std::vector<Exported> out;
-    const std::vector<JoinedCheat> joined = joinedCheats(slots);
-    auto next = joined.begin();
-    for (int s = 0; s < slotCount; ++s) {
-        if (isFree(slots[s])) continue;
-        Exported cheat;
-        cheat.first = s;
-        if (next != joined.end() && next->first == s) {
-            cheat.count = next->count;
-            cheat.description = next->description;
-            ++next;
-        } else {
-            cheat.description = slots[s].description;
-        }
-        for (int k = 0; k < cheat.count; ++k)
-            cheat.codes.push_back(exportedCode(slots[s + k].code));
-        s += cheat.count - 1;
-        out.push_back(std::move(cheat));
-    }
-    return out;
-}
-
-// Whether every code of a cheat can stand in the format; notes say which cannot.
-bool standsIn(const Exported& cheat, bool (*stands)(std::string_view), std::string_view format,
-              std::vector<std::string>& notes) {
-    bool all = true;
-    for (int k = 0; k < cheat.count; ++k)
-        if (!stands(cheat.codes[k])) {
-            notes.push_back(leftOut(cheat.first + k, cheat.codes[k],
-                                    "cannot stand in a " + std::string(format)));
-            all = false;
-        }
-    if (!all && cheat.count > 1)
-        notes.push_back(slotRange(cheat.first, cheat.count) + ": one joined cheat, left out whole");
-    return all;
-}
-
-// Inside quotes a code ends at a double quote; RetroArch's cores split at "+".
-bool standsInCht(std::string_view code) {
-    return code.find_first_of("\"+ \t") == std::string_view::npos && !holdsControl(code);
-}
-
-// A code line that begins with "#" or "!" would be a set or a directive to mGBA.
-bool standsInCheats(std::string_view code) {
-    return !code.starts_with('#') && !code.starts_with('!') && !holdsControl(code);
-}
-
 }  // namespace
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Text with what would break a line of a file as blanks: control bytes, and 0xFF, which
+// zuxl.cfg leaves out.
+std::string cleanText(std::string_view text) {
+    std::string clean(text);
+    for (char& c : clean) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || byte == 0xFF) c = ' ';
+    }
+    return clean;
+}
+
+bool isFree(const CodeSlot& slot) {
+    return trimmed(slot.code).empty();
+}
+
+std::string slotRange(int first, int count) {
+    return "slots " + std::to_string(first) + " to " + std::to_string(first + count - 1);
+}
 
 CheatFile parseCheatFile(std::string_view bytes) {
     if (bytes.size() > largestCheatFile) {
@@ -672,38 +594,6 @@ Merge mergeCheats(const CodeSlots& slots, std::span<const Cheat> cheats) {
         if (!isFree(slots[s])) taken.emplace(canonical(slots[s].code), static_cast<int>(s));
     for (const Cheat& cheat : cheats) mergeEach(merge, taken, cheat);
     return merge;
-}
-
-CheatExport exportCht(const CodeSlots& slots) {
-    CheatExport out;
-    std::string body;
-    int written = 0;
-    for (const Exported& cheat : exportedCheats(slots)) {
-        if (!standsIn(cheat, standsInCht, ".cht", out.notes)) continue;
-        std::string code;
-        for (const std::string& part : cheat.codes) code += (code.empty() ? "" : "+") + part;
-        std::string description = cleanText(cheat.description);
-        for (char& c : description)
-            if (c == '"') c = '\'';
-        const std::string key = "cheat" + std::to_string(written++) + "_";
-        body += key + "desc = \"" + dos::cp437ToUtf8(description) + "\"\n";
-        body += key + "code = \"" + dos::cp437ToUtf8(code) + "\"\n";
-        body += key + "enable = false\n\n";
-    }
-    out.text = "cheats = " + std::to_string(written) + "\n\n" + body;
-    return out;
-}
-
-CheatExport exportMgbaCheats(const CodeSlots& slots) {
-    CheatExport out;
-    for (const Exported& cheat : exportedCheats(slots)) {
-        if (!standsIn(cheat, standsInCheats, ".cheats", out.notes)) continue;
-        std::string name(trimmed(cleanText(cheat.description)));
-        if (name.empty()) name = "Code " + std::to_string(cheat.first);
-        out.text += "!disabled\n# " + dos::cp437ToUtf8(name) + "\n";
-        for (const std::string& code : cheat.codes) out.text += dos::cp437ToUtf8(code) + "\n";
-    }
-    return out;
 }
 
 Import importCheats(const CodeSlots& slots, std::span<const Cheat> cheats) {

@@ -1,8 +1,8 @@
 // The cheat files people have for their games: libretro's .cht (RetroArch and its database)
 // and mGBA's .cheats. Reads either kind, told apart by content; merges the codes of a file into
-// a game's ten code slots under the launcher file's rules; writes a game's slots as either
-// kind. Pure functions over bytes, except readCheatFile. Texts are CP437 bytes, as in every
-// file of the launcher; the foreign files are UTF-8.
+// a game's ten code slots under the launcher file's rules (cart/emulatorcodes.h writes them). Pure
+// functions over bytes, except readCheatFile. Texts are CP437 bytes, as in every file of the
+// launcher; the foreign files are UTF-8.
 #pragma once
 
 #include <array>
@@ -113,19 +113,12 @@ struct Import {
 };
 Import importCheats(const CodeSlots& slots, std::span<const Cheat> cheats);
 
-// A game's slots written as a cheat file: the filled slots only, a joined cheat as one cheat of
-// its codes again, every cheat switched off, as the launcher starts every code off. A usable
-// code is written in its best spelling, AAAA:VV as the GameShark code for the same write (mGBA
-// 0.10 misapplies AAAA:VV); a slot whose code the format cannot carry is left out with a note,
-// and with it the rest of its joined cheat.
-struct CheatExport {
-    std::string text;
-    std::vector<std::string> notes;
-};
-// As a libretro .cht; a double quote of a description becomes a single one, since RetroArch
-// ends the text at the next double quote.
-CheatExport exportCht(const CodeSlots& slots);
-// As an mGBA .cheats: a set a cheat, named by its description or "Code N" (its first slot).
-CheatExport exportMgbaCheats(const CodeSlots& slots);
+// The text rules the readers and the writers (cart/emulatorcodes.h) share: a text without its
+// leading and trailing blanks; one with what would break a line of a file as blanks (control
+// bytes, and 0xFF, which zuxl.cfg leaves out); whether a slot holds no code; "slots 2 to 3".
+std::string_view trimmed(std::string_view text);
+std::string cleanText(std::string_view text);
+bool isFree(const CodeSlot& slot);
+std::string slotRange(int first, int count);
 
 }  // namespace cart

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "cart/emulatorcodes.h"
 #include "cart/header.h"
 #include "cart/wholefile.h"
 #include "dos/files.h"
@@ -154,8 +155,8 @@ std::string runproblem(const CodeCheck& check, Emulator emulator) {
         case Emulator::other:
             break;
     }
-    // An option file takes only letters, digits and "-" of a code.
-    if (check.code.kind == CodeKind::addressValue)
+    // An option file takes a code only as emulatorcode has it, which AAAA:VV is not.
+    if (check.code.usable() && !emulatorcode(spelling(check.code)))
         return "the launcher passes no code with \":\" to an emulator; use the GameShark code " +
                gameSharkCode(check.code.address, check.code.value);
     return {};

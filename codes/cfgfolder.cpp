@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "cart/collection.h"
 #include "cart/gamelist.h"
 #include "dos/ascii.h"
 
@@ -39,16 +40,13 @@ dos::Result readfolder(CfgFolder& folder) {
         return dos::Result::failed(std::string("zuxl.cfg cannot be read: ") + std::strerror(errno));
     // Both in the order of the launcher's list, the order it writes the sections in.
     folder.sections = cart::sectionnames(folder.cfg);
-    std::sort(folder.sections.begin(), folder.sections.end(), cart::namebefore);
-    folder.cartridges = dos::findFiles(folder.head.gamePath.str() + "*.gb");
-    std::sort(folder.cartridges.begin(), folder.cartridges.end(), cart::namebefore);
-    folder.cartridges.erase(std::unique(folder.cartridges.begin(), folder.cartridges.end()),
-                            folder.cartridges.end());
+    cart::inlistorder(folder.sections);
+    folder.cartridges = cart::cartridgesof(folder.head.gamePath.view());
     return {};
 }
 
 std::string cartridgefile(const CfgFolder& folder, std::string_view name) {
-    return folder.head.gamePath.str() + std::string(name);
+    return cart::gamefile(folder.head.gamePath.view(), name).str();
 }
 
 dos::Result findgame(const CfgFolder& folder, std::string_view name, bool cartridge) {
@@ -91,7 +89,7 @@ std::string cfgtext(const CfgFolder& folder, std::span<const cart::GameTexts> ga
     const std::vector<cart::SectionBytes> absent = cart::sectionsbut(folder.cfg, folder.cartridges);
     std::vector<std::string> absentNames;
     for (const cart::SectionBytes& section : absent) absentNames.emplace_back(section.name);
-    std::sort(absentNames.begin(), absentNames.end(), cart::namebefore);
+    cart::inlistorder(absentNames);
     std::vector<std::string> names;
     for (const std::string& name : folder.sections)
         if (!contains(absentNames, name)) names.push_back(name);
@@ -100,18 +98,15 @@ std::string cfgtext(const CfgFolder& folder, std::span<const cart::GameTexts> ga
         changed[game.gameName.view()] = &game;
         names.push_back(game.gameName.str());
     }
-    std::sort(names.begin(), names.end(), cart::namebefore);
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    std::string text = cart::headtext(folder.head.exeName, folder.head.gamePath);
+    cart::inlistorder(names);
+    cart::CfgWriter cfg(folder.head.exeName.view(), folder.head.gamePath.view());
     for (const std::string& name : names) {
         auto it = changed.find(name);
-        text += cart::sectiontext(it != changed.end() ? *it->second : gametexts(folder, name));
+        cfg.add(it != changed.end() ? *it->second : gametexts(folder, name));
     }
-    std::string kept;
     for (const cart::SectionBytes& section : absent)
-        if (!holds(dropped, section.name) && !changed.count(section.name))
-            cart::appendsection(kept, section.bytes);
-    return cart::cfgbytes(text, kept);
+        if (!holds(dropped, section.name) && !changed.count(section.name)) cfg.keep(section.bytes);
+    return cfg.bytes();
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct CfgFolder {
 // there is no zuxl.cfg or it cannot be read.
 [[nodiscard]] dos::Result readfolder(CfgFolder& folder);
 
-// The cartridge's DOS name: the cartridge folder prefix and the name, as the launcher glues them.
+// The cartridge's DOS name in the cartridge folder, as the launcher derives it (cart::gamefile).
 std::string cartridgefile(const CfgFolder& folder, std::string_view name);
 // Whether the name is a game of the folder: exactly a cartridge's name (with cartridge) or
 // that or a section's name (without). When not, why, with the name the user may have meant

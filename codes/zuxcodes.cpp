@@ -14,6 +14,7 @@
 #include "cart/cheatfile.h"
 #include "cart/codecheck.h"
 #include "cart/codes.h"
+#include "cart/emulatorcodes.h"
 #include "cart/launcherfile.h"
 #include "cart/notes.h"
 #include "codes/absent.h"

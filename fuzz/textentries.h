@@ -13,6 +13,7 @@
 #include "cart/cheatfile.h"
 #include "cart/codecheck.h"
 #include "cart/codes.h"
+#include "cart/emulatorcodes.h"
 #include "cart/game.h"
 #include "cart/shortname.h"
 #include "cart/text.h"

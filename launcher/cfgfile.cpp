@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "cart/collection.h"
 #include "cart/launcherfile.h"
 #include "dos/cp437.h"
 #include "dos/files.h"

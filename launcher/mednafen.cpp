@@ -24,12 +24,6 @@
 
 namespace {
 
-std::string hex(unsigned value, int width) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*x", width, value);
-    return text;
-}
-
 std::vector<std::string_view> linesOf(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
@@ -171,21 +165,6 @@ dos::Result makeBase(dos::RunFolder& folder, const MednafenUser& user, const std
 
 bool ismednafen(std::string_view program) {
     return cart::emulatorOf(program) == cart::Emulator::mednafen;
-}
-
-std::string mednafenCheat(const cart::Code& code, std::string_view name) {
-    if (!code.usable() || code.kind == cart::CodeKind::empty ||
-        code.kind == cart::CodeKind::unknown)
-        return {};
-    std::string line;
-    if (code.kind == cart::CodeKind::gameGenie)
-        line = code.hasCompare ? "C" : "S";
-    else
-        line = "R";
-    line += " A 1 L 0 " + hex(code.address, 8) + " " + hex(code.value, 2);
-    if (code.kind == cart::CodeKind::gameGenie && code.hasCompare)
-        line += " " + hex(code.compare, 2);
-    return line + " " + std::string(name) + "\n\n";
 }
 
 std::string mednafenCheats(const gbfile& game, std::string_view md5, std::string_view title,

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "cart/codes.h"
+#include "cart/emulatorcodes.h"
 #include "launcher/zuxl.h"
 
-// One code as a cheat of gb.cht, its line and its (empty) conditions line: a 9-character Game
-// Genie code as C with its compare byte, a 6-character one as S, a RAM code as R (a write every
-// frame); address and bytes in hexadecimal. Empty for a code that is not usable.
-std::string mednafenCheat(const cart::Code& code, std::string_view name);
+// One code as a cheat of gb.cht is cart's, as every code that reaches an emulator.
+using cart::mednafenCheat;
 // The run's gb.cht: the active codes of game under the section of the cartridge's MD5 (named
 // title), followed by the user's own cheats of that section, then the user's file's other
 // sections as they stand. The user's file unchanged when no code is switched on.

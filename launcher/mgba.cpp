@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "cart/codes.h"
+#include "cart/emulatorcodes.h"
 #include "dos/ascii.h"
 #include "launcher/options.h"
 
@@ -114,17 +115,6 @@ RunPalette runpalette(const settings& s) {
     return colours;
 }
 
-// Cheat names are free text to the emulators, but only one line.
-std::string cheatName(std::string_view description, int slot) {
-    std::string name;
-    for (char c : description) {
-        const auto b = static_cast<unsigned char>(c);
-        name += b < 0x20 || b == 0x7F ? ' ' : b > 0x7F ? '?' : c;
-    }
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    return name.empty() ? "Code " + std::to_string(slot) : name;
-}
-
 bool isMgba(std::string_view program) {
     return cart::isMgbaProgram(program);
 }
@@ -142,27 +132,12 @@ std::optional<std::uint32_t> colourRGB(std::string_view value) {
     return rgb;
 }
 
-std::string mgbaCode(std::string_view code) {
-    cart::Code decoded = cart::decodeCode(code);
-    if (!decoded.usable()) {
-        // A line that is anything but a code could start a set or a directive of its own.
-        return emulatorcode(code) ? std::string(code) : std::string();
-    }
-    if (cart::mgbaLimit(decoded) == cart::MgbaLimit::colonValue)
-        return cart::gameSharkCode(decoded.address, decoded.value);
-    return cart::spelling(decoded);
-}
-
 std::string mgbaCheats(const gbfile& game) {
-    std::string text;
-    for (int slot = 0; slot < cart::slotCount; ++slot) {
-        if (game.genieActive[slot] != 1) continue;
-        const std::string code = mgbaCode(game.genieCode[slot]);
-        if (code.empty()) continue;
-        text += "# " + cheatName(game.genieDiz[slot], slot) + "\n";
-        text += code + "\n";
-    }
-    return text;
+    // Only the codes switched on go to the run, and there they are on.
+    cart::CodeSlots slots = cart::slotsOf(game);
+    for (int slot = 0; slot < cart::slotCount; ++slot)
+        if (game.genieActive[slot] != 1) slots[slot] = {};
+    return cart::mgbaCheats(slots, cart::Switched::on).text;
 }
 
 std::string mgbaCheatsFile(std::string_view cartridge) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cart/emulatorcodes.h"
 #include "dos/command.h"
 #include "launcher/zuxl.h"
 
@@ -27,19 +28,13 @@ struct RunPalette {
 };
 RunPalette runpalette(const settings& s);
 
-// A code's description as one line of a cheats file: control bytes as blanks, beyond ASCII
-// (CP437, where emulators read UTF-8) a "?"; "Code N" for an empty one.
-std::string cheatName(std::string_view description, int slot);
+// The run's cheat names and mGBA's codes are cart's, as the code tool's export has them.
+using cart::cheatName;
+using cart::mgbaCode;
 
-// A code as mGBA 0.10 applies it: a usable code in its best spelling (without its dashes a
-// Game Genie code is taken for a GameShark code, or dropped), AAAA:VV as the GameShark code of
-// the same write (mGBA writes the address's high byte for it), any other text as it stands when
-// it is of ASCII letters, digits and "-" (emulatorcode); empty for a text that may not reach
-// mGBA.
-std::string mgbaCode(std::string_view code);
-
-// The active codes of game, in slot order, as an mGBA cheats file: one cheat set a code, named
-// by the code's description, each code as mgbaCode writes it.
+// The active codes of game as an mGBA cheats file, every set on: the file cart::mgbaCheats
+// writes of the slots switched on, byte for byte what the code tool exports of them but for
+// the export's "!disabled" lines.
 std::string mgbaCheats(const gbfile& game);
 
 // The cheats file that mGBA loads by itself for a cartridge path: beside it (beside a link, not

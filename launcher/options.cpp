@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "cart/emulatorcodes.h"
 #include "dos/ascii.h"
 #include "dos/console.h"
 #include "dos/cp437.h"
@@ -138,12 +139,7 @@ int colourCount() {
 }
 
 bool emulatorcode(std::string_view code) {
-    auto codeChar = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '-';
-    };
-    // A code that begins with "-" would read as an option of its own after "-cheat".
-    return !code.empty() && code[0] != '-' && std::all_of(code.begin(), code.end(), codeChar);
+    return cart::emulatorcode(code);
 }
 
 void setdefaults(settings& s, std::span<const OptionRow> rows) {

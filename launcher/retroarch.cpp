@@ -200,20 +200,6 @@ std::string coreName(std::string_view corePath) {
     return "Gambatte";
 }
 
-std::string gambatteCode(const cart::Code& code) {
-    if (!code.usable()) return {};
-    switch (code.kind) {
-        case cart::CodeKind::gameGenie:
-        case cart::CodeKind::gameShark:
-            return cart::spelling(code);
-        case cart::CodeKind::codebreaker:
-        case cart::CodeKind::addressValue:
-            return cart::gameSharkCode(code.address, code.value);
-        default:
-            return {};
-    }
-}
-
 std::string retroarchCheats(const gbfile& game, std::string_view userCheats) {
     std::string ours;
     int count = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cart/codes.h"
+#include "cart/emulatorcodes.h"
 #include "launcher/zuxl.h"
 
 // Where Debian installs libretro cores, the Gambatte core first found there; empty when none.
@@ -25,9 +26,8 @@ RetroarchCore retroarchCore(const std::vector<std::string>& launcherArgs);
 // gambatte_libretro.so, "mGBA" for mgba_libretro.so).
 std::string coreName(std::string_view corePath);
 
-// A code as Gambatte reads it: a Game Genie code with its dashes, a RAM code as the GameShark
-// code of its write. Empty for a code that is not usable.
-std::string gambatteCode(const cart::Code& code);
+// A code as Gambatte reads it is cart's, as every code that reaches an emulator.
+using cart::gambatteCode;
 // The run's cheats file (RetroArch's .cht) of game: its active codes, then the user's own cheats
 // of the game (userCheats, their .cht) numbered after them. The user's file unchanged when no
 // code is switched on.

@@ -3,27 +3,17 @@
 
 #include <string>
 
+#include "cart/collection.h"
 #include "dos/console.h"
 #include "dos/cp437.h"
 #include "dos/files.h"
 
 Text<120> newname(std::string_view fileName, std::string_view newExt) {
-    // A name without a dot gets the dot and the extension appended, so the result is always
-    // a name of the wanted kind.
-    Text<120> result(fileName.substr(0, fileName.find('.')));
-    result += ".";
-    result += newExt.substr(0, 3);
-    return result;
+    return cart::newname(fileName, newExt);
 }
 
 Text<120> gamefile(const Session& session, std::string_view gameName, std::string_view ext) {
-    // gamePath holds at most 79 characters and a cartridge name 12, so the name always fits.
-    Text<120> name(session.gamePath);
-    if (ext.empty())
-        name += gameName;
-    else
-        name += newname(gameName, ext);
-    return name;
+    return cart::gamefile(session.gamePath, gameName, ext);
 }
 
 int16_t fileExists(std::string_view filename) {

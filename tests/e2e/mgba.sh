@@ -74,6 +74,39 @@ wait_for "Zuxwell Carts (*.GB)"
 leave
 grep -qF "ABC-DEF" "$work/zuxl.cfg" || fail "the code was lost: $(cat "$work/zuxl.cfg")"
 
+# ---- the run's cheats file is the code tool's export ----
+# Of the slots switched on, mGBA gets what zuxcodes exports, but for the export's "!disabled":
+# a joined cheat as one set, and a description's CP437 bytes in UTF-8 (0x82 is an é).
+case="cheats file and export"
+new_server
+cat >"$work/bin/mgba" <<SH
+#!/bin/sh
+cp GAME1.cheats "$work/rec/cheats.txt"
+exit 0
+SH
+printf 'mgba\r\n.\\\r\n*GAME1.GB\r\n!GG codes\r\n3EC-9AA-80E Need 5 diamonds (1/2)\r\n05C-9BA-193 Need 5 diamonds (2/2)\r\nc0a5:63 \202lan infinite\r\n**\r\n' >"$work/zuxl.cfg"
+rm -f "$work/rec/cheats.txt"
+session "$work" "PATH=\"$work/bin:\$PATH\" \"$ZUXL\""
+past_title
+keys Enter
+wait_for "[CR] = GG Code Menu"
+keys Enter
+wait_for "Game Genie"
+keys 0 1 2
+wait_for "[2] (√)"
+keys Enter
+# The blank cartridge holds none of the compare bytes: the warning asks first.
+wait_for "Run the game anyway"
+keys y
+wait_file "$work/rec/cheats.txt" "mgba did not run"
+wait_for "Zuxwell Carts (*.GB)"
+leave
+exported=$(cd "$work" && "$ZUXCODES" export GAME1.GB --cheats)
+[ "$(grep -vx '!disabled' <<<"$exported")" = "$(cat "$work/rec/cheats.txt")" ] ||
+    fail "the run's cheats: $(cat "$work/rec/cheats.txt"), the export: $exported"
+[ "$(cat "$work/rec/cheats.txt")" = $'# Need 5 diamonds\n3EC-9AA-80E\n05C-9BA-193\n# \u00e9lan infinite\n0163A5C0' ] ||
+    fail "cheats: $(cat "$work/rec/cheats.txt")"
+
 # ---- an emulator folder the user may not write ----
 case="unwritable emulator folder"
 if ! command -v setpriv >/dev/null || [ "$(id -u)" != 0 ]; then

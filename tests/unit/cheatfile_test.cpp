@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cart/emulatorcodes.h"
 #include "tests/unit/tempfolder.h"
 
 using namespace cart;
@@ -523,14 +524,16 @@ TEST(Export, NothingWrittenStartsALineOfItsOwn) {
               (std::vector<std::string>{"one  # two !disabled cheat9_code = '01FF12C3'|0A1-B9F|off",
                                         "a set|#1|off", "a directive|!x|off"}));
 
+    // mGBA gets of a text that is no code only what the run gives it: letters, digits and "-".
     CheatExport cheats = exportMgbaCheats(hostile);
     EXPECT_EQ(cheats.notes,
-              (std::vector<std::string>{"slot 2: #1 cannot stand in a .cheats, left out",
-                                        "slot 3: !x cannot stand in a .cheats, left out"}));
+              (std::vector<std::string>{"slot 1: A+B cannot stand in a .cheats, left out",
+                                        "slot 2: #1 cannot stand in a .cheats, left out",
+                                        "slot 3: !x cannot stand in a .cheats, left out",
+                                        "slot 4: \"Q\" cannot stand in a .cheats, left out"}));
     EXPECT_EQ(
         readBack(cheats.text, CheatFormat::mgba),
-        (std::vector<std::string>{"one  # two !disabled cheat9_code = \"01FF12C3\"|0A1-B9F|off",
-                                  "joined|A+B|off", "quoted|\"Q\"|off"}));
+        (std::vector<std::string>{"one  # two !disabled cheat9_code = \"01FF12C3\"|0A1-B9F|off"}));
 }
 
 // A joined cheat goes out as one cheat of its codes again, and reads back as the same slots; one

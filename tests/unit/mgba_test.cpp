@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "cart/cheatfile.h"
+#include "cart/emulatorcodes.h"
 #include "launcher/options.h"
 #include "tests/unit/launcher_fixture.h"
 
@@ -141,12 +143,52 @@ TEST_F(MgbaAdapter, CheatsFileHoldsTheActiveCodesInSlotOrderOneSetEach) {
     for (int slot = 0; slot < 10; ++slot) game->genieCode[slot] = codes[slot];
     game->genieDiz[2] = "Infinite lives";
     game->genieDiz[5] = "  ";
+    // mGBA reads its cheats file as UTF-8: CP437's 0x82 is an é there.
     game->genieDiz[7] = "Caf\x82 \x1b[2J\n!disabled\t\f";
     // Slot 6 is on but holds no code; only 1 counts as on.
     for (int slot : {0, 2, 4, 5, 6, 7, 8, 9}) game->genieActive[slot] = 1;
     game->genieActive[3] = 2;
-    EXPECT_EQ(mgbaCheats(*game),
-              "# Infinite lives\n00A-17B-C49\n# Code 5\nABC-DEF\n# Caf?  [2J !disabled\nC7\n");
+    EXPECT_EQ(
+        mgbaCheats(*game),
+        "# Infinite lives\n00A-17B-C49\n# Code 5\nABC-DEF\n# Caf\xC3\xA9  [2J !disabled\nC7\n");
+}
+
+// The run's file and the code tool's export are one writer's: for the slots switched on, the
+// same bytes but for the export's "!disabled" lines; a joined cheat is one set in both.
+TEST_F(MgbaAdapter, CheatsFileIsTheExportOfTheSlotsSwitchedOn) {
+    struct Slot {
+        const char* code;
+        const char* description;
+        bool on;
+    };
+    const Slot table[10] = {
+        {"3EC-9AA-80E", "Need 5 diamonds (1/2)", true},
+        {"05C-9BA-193", "Need 5 diamonds (2/2)", true},
+        {"00a17bc49", "\x82lan infinite", true},
+        {"C0A5:63", "Jump \"high\"", true},
+        {"C7", "", true},
+        {"#C4", "a set", true},
+        {"0A1-B9F", "left off", false},
+        {"A+B", "no code", true},
+        {"01ff12c3", " \x1b[2J ", true},
+        {"", "no code at all", true},
+    };
+    for (int slot = 0; slot < 10; ++slot) {
+        game->genieCode[slot] = table[slot].code;
+        game->genieDiz[slot] = table[slot].description;
+        game->genieActive[slot] = table[slot].on ? 1 : 0;
+    }
+    const std::string run = mgbaCheats(*game);
+    EXPECT_EQ(run,
+              "# Need 5 diamonds\n3EC-9AA-80E\n05C-9BA-193\n# \xC3\xA9lan infinite\n00A-17B-C49\n"
+              "# Jump \"high\"\n0163A5C0\n# Code 4\nC7\n# [2J\n01FF12C3\n");
+
+    cart::CodeSlots on = cart::slotsOf(*game);
+    on[6] = {};
+    std::string exported = cart::exportMgbaCheats(on).text;
+    for (std::size_t at; (at = exported.find("!disabled\n")) != std::string::npos;)
+        exported.erase(at, 10);
+    EXPECT_EQ(run, exported);
 }
 
 TEST(MgbaProgram, CodesAreWrittenInTheFormMgbaAppliesAsTheyMean) {
