@@ -6,40 +6,11 @@
 #include <string_view>
 
 #include "cart/launcherfile.h"
+#include "codes/cfgchange.h"
 #include "codes/cfgfolder.h"
-#include "dos/cp437.h"
-#include "dos/lock.h"
+#include "codes/say.h"
 
 namespace {
-
-// A name or a text of zuxl.cfg (CP437) for the terminal, its control bytes as "?".
-std::string shown(std::string_view cp437) {
-    std::string out(cp437);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return dos::cp437ToUtf8(out);
-}
-
-void say(const std::string& line) {
-    std::fputs((line + "\n").c_str(), stdout);
-}
-
-void problem(const std::string& what) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "zuxcodes: %s\n", what.c_str());
-}
-
-std::string counted(long n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// The folder lock, held for as long as zuxl.cfg may be written, as import holds it.
-struct FolderLock {
-    dos::RunLock lock;
-    ~FolderLock() {
-        if (lock.isTaken()) lock.release(true);
-    }
-};
 
 // What a section without a cartridge holds, as zuxl would load it.
 std::string contents(const CfgFolder& folder, const std::string& name) {
@@ -67,11 +38,11 @@ bool chosen(const CfgFolder& folder, const std::vector<std::string>& names,
             if (std::find(sections.begin(), sections.end(), name) == sections.end())
                 sections.push_back(name);
         } else if (dos::Result found = findgame(folder, name, true); found) {
-            problem(shown(name) + " has its cartridge in the cartridge folder " +
-                    shown(folder.head.gamePath.str()) + ": its section is in use");
+            problem(shownText(name) + " has its cartridge in the cartridge folder " +
+                    shownText(folder.head.gamePath.str()) + ": its section is in use");
             good = false;
         } else {
-            problem("no section " + shown(name) + " in zuxl.cfg");
+            problem("no section " + shownText(name) + " in zuxl.cfg");
             good = false;
         }
     }
@@ -81,30 +52,18 @@ bool chosen(const CfgFolder& folder, const std::vector<std::string>& names,
 }  // namespace
 
 int absentCommand(const std::vector<std::string>& names, bool remove, bool dryRun) {
-    FolderLock held;
-    if (remove && !dryRun && cart::lockcfg(held.lock) == dos::RunLock::Take::held) {
-        problem(
-            "ZUX Launcher is running in this folder: zuxl.cfg is left as it is (leave zuxl, "
-            "then remove)");
-        return 1;
-    }
-    CfgFolder folder;
-    if (dos::Result read = readfolder(folder); !read) {
-        problem(read.reason);
-        return 1;
-    }
-    if (keptasis(folder)) {
-        problem("zuxl.cfg has game sections that cannot be read; it is left as it is");
-        return 1;
-    }
+    // Only a removal takes the folder's lock: a listing writes nothing.
+    CfgChange change;
+    if (!change.begin(!remove || dryRun, "then remove")) return 1;
+    const CfgFolder& folder = change.folder;
     std::vector<std::string> sections;
     if (!chosen(folder, names, sections)) return 1;
-    const std::string where = "the cartridge folder " + shown(folder.head.gamePath.str());
+    const std::string where = "the cartridge folder " + shownText(folder.head.gamePath.str());
     if (sections.empty()) {
         say("every section of zuxl.cfg has its cartridge in " + where);
         return 0;
     }
-    for (const std::string& name : sections) say(shown(name) + ": " + contents(folder, name));
+    for (const std::string& name : sections) say(shownText(name) + ": " + contents(folder, name));
     const std::string count = counted(static_cast<long>(sections.size()), "section", "sections");
     if (!remove) {
         say(count + " of zuxl.cfg without a cartridge in " + where +
@@ -115,15 +74,7 @@ int absentCommand(const std::vector<std::string>& names, bool remove, bool dryRu
         say(count + " would be removed from zuxl.cfg");
         return 0;
     }
-    const std::string bytes = cfgtextwithout(folder, sections);
-    if (cart::changedsince(folder.stamp)) {
-        problem("zuxl.cfg changed while zuxcodes read it: nothing is written (run it again)");
-        return 1;
-    }
-    if (dos::Result written = cart::writecfg(bytes); !written) {
-        problem("zuxl.cfg cannot be written (" + written.reason + "); it is left as it was");
-        return 1;
-    }
+    if (!change.write(cfgtextwithout(folder, sections))) return 1;
     say(count + " removed from zuxl.cfg");
     return 0;
 }

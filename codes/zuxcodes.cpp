@@ -19,6 +19,7 @@
 #include "cart/notes.h"
 #include "codes/absent.h"
 #include "codes/bulkimport.h"
+#include "codes/cfgchange.h"
 #include "codes/cfgfolder.h"
 #include "codes/say.h"
 #include "codes/slots.h"
@@ -220,15 +221,6 @@ int check(const CfgFolder& folder, const Request& req) {
 
 // ---- import ----
 
-// The folder lock that a running zuxl holds, taken for as long as zuxl.cfg may be written, and
-// deleted with its release as the launcher deletes it.
-struct FolderLock {
-    dos::RunLock lock;
-    ~FolderLock() {
-        if (lock.isTaken()) lock.release(true);
-    }
-};
-
 // The lines of what an import did, with a warning under each added code that will not work
 // on the cartridge as it stands.
 void sayImport(const CfgFolder& folder, const std::string& name, const cart::CheatFile& file,
@@ -248,18 +240,9 @@ void sayImport(const CfgFolder& folder, const std::string& name, const cart::Che
 int importFile(const Request& req) {
     const std::string& fileName = req.operands[0];
     std::string name = req.operands[1];
-    FolderLock held;
-    if (!req.dryRun && cart::lockcfg(held.lock) == dos::RunLock::Take::held) {
-        problem(
-            "ZUX Launcher is running in this folder: zuxl.cfg is left as it is (leave zuxl, "
-            "then import)");
-        return 1;
-    }
-    CfgFolder folder;
-    if (dos::Result read = readfolder(folder); !read) {
-        problem(read.reason);
-        return 1;
-    }
+    CfgChange change;
+    if (!change.begin(req.dryRun, "then import")) return 1;
+    const CfgFolder& folder = change.folder;
     if (dos::Result meant = cartridgemeant(folder, name); !meant) {
         problem(meant.reason);
         return 1;
@@ -275,10 +258,6 @@ int importFile(const Request& req) {
     }
     if (std::string why; req.chosen && !chooseCheats(req.only, file.cheats, why)) {
         problem(shown(fileName) + " has " + why + "; zuxl.cfg is left as it is");
-        return 1;
-    }
-    if (keptasis(folder)) {
-        problem("zuxl.cfg has game sections that cannot be read; it is left as it is");
         return 1;
     }
     cart::GameTexts game = gametexts(folder, name);
@@ -297,14 +276,7 @@ int importFile(const Request& req) {
         say(codes + " would be added to " + shown(name));
         return 0;
     }
-    if (cart::changedsince(folder.stamp)) {
-        problem("zuxl.cfg changed while zuxcodes read it: nothing is written (run it again)");
-        return 1;
-    }
-    if (dos::Result written = cart::writecfg(text); !written) {
-        problem("zuxl.cfg cannot be written (" + written.reason + "); it is left as it was");
-        return 1;
-    }
+    if (!change.write(text)) return 1;
     say(codes + " added to " + shown(name));
     return 0;
 }
