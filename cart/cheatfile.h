@@ -113,12 +113,14 @@ struct Import {
 };
 Import importCheats(const CodeSlots& slots, std::span<const Cheat> cheats);
 
-// The text rules the readers and the writers (cart/emulatorcodes.h) share: a text without its
-// leading and trailing blanks; one with what would break a line of a file as blanks (control
-// bytes, and 0xFF, which zuxl.cfg leaves out); whether a slot holds no code; "slots 2 to 3".
+// The text rules the readers, the import and the writers (cart/emulatorcodes.h) share: a text
+// without its leading and trailing blanks; one with what would break a line of a file as blanks
+// (control bytes, and 0xFF, which zuxl.cfg leaves out); whether a slot holds no code; "slots 2
+// to 3"; the codes of a text that joins them with "+", each without its blanks.
 std::string_view trimmed(std::string_view text);
 std::string cleanText(std::string_view text);
 bool isFree(const CodeSlot& slot);
 std::string slotRange(int first, int count);
+std::vector<std::string> splitCodes(std::string_view text);
 
 }  // namespace cart

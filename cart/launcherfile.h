@@ -20,6 +20,10 @@ namespace cart {
 inline constexpr std::string_view cfgName = "zuxl.cfg";
 inline constexpr std::string_view codesLine = "!GG codes";
 inline constexpr std::string_view endLine = "**";
+// True when a line of zuxl.cfg begins a section, or is its end line: it begins with "*".
+inline bool startsSection(std::string_view line) {
+    return !line.empty() && line[0] == '*';
+}
 
 // The lock on the folder of zuxl.cfg, held by a program for as long as it may write the file:
 // one launcher a folder, and any other program that writes the file takes it too, before it
