@@ -24,16 +24,6 @@
 
 namespace {
 
-std::vector<std::string_view> linesOf(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        lines.push_back(text.substr(0, end == std::string_view::npos ? text.size() : end + 1));
-        text.remove_prefix(lines.back().size());
-    }
-    return lines;
-}
-
 // The MD5 that heads a section line "[md5] name", or nothing for another line.
 std::string_view sectionOf(std::string_view line) {
     if (line.empty() || line[0] != '[') return {};

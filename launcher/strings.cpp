@@ -12,6 +12,16 @@ Text<120> newname(std::string_view fileName, std::string_view newExt) {
     return cart::newname(fileName, newExt);
 }
 
+std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        lines.push_back(text.substr(0, end == std::string_view::npos ? text.size() : end + 1));
+        text.remove_prefix(lines.back().size());
+    }
+    return lines;
+}
+
 Text<120> gamefile(const Session& session, std::string_view gameName, std::string_view ext) {
     return cart::gamefile(session.gamePath, gameName, ext);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "cart/text.h"
 #include "dos/result.h"
@@ -16,6 +17,9 @@ Text<120> newname(std::string_view fileName, std::string_view newExt);
 // with its extension swapped for ext (as newname does) when ext is given. Every name derived
 // from a cartridge is built here, so that the one read and the one written cannot drift apart.
 Text<120> gamefile(const Session& session, std::string_view gameName, std::string_view ext = {});
+// The lines of a text with their line feeds, as an emulator's own settings file holds them:
+// what a run copies of the user's file goes back byte for byte.
+std::vector<std::string_view> linesOf(std::string_view text);
 // 1 when a file, a directory or a link (dangling or not) of that DOS name exists, else 0.
 int16_t fileExists(std::string_view filename);
 // A file that could not be written, as the user is told: its name as the screen shows it, the
