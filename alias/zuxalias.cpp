@@ -18,6 +18,7 @@
 #include "cart/launcherfile.h"
 #include "cart/notes.h"
 #include "cart/shortname.h"
+#include "cart/tool.h"
 #include "dos/ascii.h"
 #include "dos/files.h"
 #include "dos/links.h"
@@ -267,13 +268,7 @@ int parse(int argc, char** argv, Request& req, bool& done) {
         std::string_view arg = argv[i];
         if (options && arg == "--") {
             options = false;
-        } else if (options && arg == "--help") {
-            std::fputs(usage, stdout);
-            std::fputs(exitStatus, stdout);
-            done = true;
-            return 0;
-        } else if (options && arg == "--version") {
-            std::fputs(cart::versionLine("zuxalias").c_str(), stdout);
+        } else if (options && cart::answered(arg, "zuxalias", usage, exitStatus)) {
             done = true;
             return 0;
         } else if (options && arg == "--undo") {
@@ -321,12 +316,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    dos::ignoreFileSizeSignal();
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::fflush(stdout);
-        std::fputs("zuxalias: not enough memory\n", stderr);
-        return 1;
-    }
+    return cart::toolmain(argc, argv, run, "zuxalias: not enough memory\n");
 }

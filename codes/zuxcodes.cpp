@@ -17,6 +17,7 @@
 #include "cart/emulatorcodes.h"
 #include "cart/launcherfile.h"
 #include "cart/notes.h"
+#include "cart/tool.h"
 #include "codes/absent.h"
 #include "codes/bulkimport.h"
 #include "codes/cfgchange.h"
@@ -347,13 +348,7 @@ int parse(int argc, char** argv, Request& req, bool& done) {
         std::string_view arg = argv[i];
         if (options && arg == "--") {
             options = false;
-        } else if (options && arg == "--help") {
-            std::fputs(usage, stdout);
-            std::fputs(exitStatus, stdout);
-            done = true;
-            return 0;
-        } else if (options && arg == "--version") {
-            std::fputs(cart::versionLine("zuxcodes").c_str(), stdout);
+        } else if (options && cart::answered(arg, "zuxcodes", usage, exitStatus)) {
             done = true;
             return 0;
         } else if (options && arg == "--dry-run") {
@@ -438,12 +433,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    dos::ignoreFileSizeSignal();
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::fflush(stdout);
-        std::fputs("zuxcodes: not enough memory\n", stderr);
-        return 1;
-    }
+    return cart::toolmain(argc, argv, run, "zuxcodes: not enough memory\n");
 }

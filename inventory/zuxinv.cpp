@@ -17,6 +17,7 @@
 #include "cart/header.h"
 #include "cart/notes.h"
 #include "cart/text.h"
+#include "cart/tool.h"
 #include "dos/ascii.h"
 #include "dos/files.h"
 #include "inventory/report.h"
@@ -258,12 +259,6 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    dos::ignoreFileSizeSignal();
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "  Error: Not enough memory for the list of *.GB files!\n");
-        return 1;
-    }
+    return cart::toolmain(argc, argv, run,
+                          "  Error: Not enough memory for the list of *.GB files!\n");
 }
