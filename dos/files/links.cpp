@@ -10,6 +10,7 @@
 
 #include "dos/fdio.h"
 #include "dos/files.h"
+#include "dos/files/linktrust.h"
 
 namespace dos {
 namespace {
@@ -23,17 +24,6 @@ std::string folderPath(std::string_view folder) {
 std::string inFolder(std::string folder, std::string_view name) {
     if (folder.back() != '/') folder += '/';
     return folder.append(name);
-}
-
-// The text of the link name in the folder dir; "" when it is none.
-std::string linkText(int dir, const char* name) {
-    std::string text(256, '\0');
-    for (;;) {
-        ssize_t n = ::readlinkat(dir, name, text.data(), text.size());
-        if (n < 0) return {};
-        if (static_cast<std::size_t>(n) < text.size()) return text.substr(0, n);
-        text.resize(text.size() * 2);
-    }
 }
 
 // What the name in dir is: one look for a name that is no link, which is most of them.
