@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The layering rules. The folders form a tree: dos ← cart ← launcher, inventory, alias, codes.
-# dos/, the platform layer, includes nothing of ours; cart/, the cartridge layer, only dos/;
-# each program's folder only cart/ and dos/, never another program's; tests/, bench/, fuzz/ and
-# demo/ anything. And the programs' own code (cart/ too) reaches the system and the terminal
-# only through dos/: no POSIX, Linux or ncurses header outside it. Lists every line that
-# breaks a rule, as file:line: text, and fails if there is one.
+# dos/, the platform layer, includes nothing of ours, and a folder inside it (dos/files/,
+# dos/term/) keeps its headers to itself; cart/, the cartridge layer, only dos/; each program's
+# folder only cart/ and dos/, never another program's; tests/, bench/, fuzz/ and demo/ anything.
+# And the programs' own code (cart/ too) reaches the system and the terminal only through dos/:
+# no POSIX, Linux or ncurses header outside it. Lists every line that breaks a rule, as
+# file:line: text, and fails if there is one.
 # Usage: check_layers.sh [folder]: the repository by default.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -90,6 +91,18 @@ while IFS= read -r hit; do
     case " ${may[$from]} " in *" $to "*) continue ;; esac
     say "folders that include a folder they may not (dos <- cart <- the programs):" \
         "$file:$line: $text"
+done < <(grep -rnE --include='*.cpp' --include='*.h' "$quoted" "${folders[@]}" || true)
+
+# The headers in a folder inside dos/ (dos/files/, dos/term/) are that folder's own.
+while IFS= read -r hit; do
+    [ -n "$hit" ] || continue
+    file=${hit%%:*} rest=${hit#*:}
+    line=${rest%%:*} text=${rest#*:}
+    name=${text#*\"}
+    name=${name%%\"*}
+    case "$name" in dos/*/*) ;; *) continue ;; esac
+    case "$file" in "${name%/*}"/*) continue ;; esac
+    say "private headers of a folder inside dos/ included outside it:" "$file:$line: $text"
 done < <(grep -rnE --include='*.cpp' --include='*.h' "$quoted" "${folders[@]}" || true)
 
 for a in "${allowed[@]}"; do
