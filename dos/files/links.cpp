@@ -10,7 +10,6 @@
 
 #include "dos/fdio.h"
 #include "dos/files.h"
-#include "dos/files/linktrust.h"
 
 namespace dos {
 namespace {
@@ -186,6 +185,16 @@ Result OpenFolder::readStart(std::string_view name, void* dest, std::size_t n,
     }
     ::close(fd);
     return {};
+}
+
+std::string linkText(int dir, const char* name) {
+    std::string text(256, '\0');
+    for (;;) {
+        ssize_t n = ::readlinkat(dir, name, text.data(), text.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < text.size()) return text.substr(0, n);
+        text.resize(text.size() * 2);
+    }
 }
 
 Result listFolder(std::string_view folder, std::vector<FolderEntry>& entries) {

@@ -9,18 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/links.h"
+
 namespace dos {
-
-std::string linkText(int dir, const char* name) {
-    std::string text(256, '\0');
-    for (;;) {
-        ssize_t n = ::readlinkat(dir, name, text.data(), text.size());
-        if (n < 0) return {};
-        if (static_cast<std::size_t>(n) < text.size()) return text.substr(0, n);
-        text.resize(text.size() * 2);
-    }
-}
-
 namespace {
 
 // A path taken apart: "/" and the names below it, or names below the current folder (where

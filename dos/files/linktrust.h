@@ -1,13 +1,10 @@
-// Symbolic links on the way to a file: their text, and which of them a write or a read for one
-// may follow.
+// Symbolic links on the way to a file: which of them a write, or a read for one, may follow.
 #pragma once
 
 #include <string>
 
 namespace dos {
 
-// The text of the link name in the folder dir (AT_FDCWD: the current one); "" when it is none.
-std::string linkText(int dir, const char* name);
 // Where a write to the host path lands: every link on the way followed, in the lexical way the
 // kernel follows them, as long as each is trusted. False with the name of the first link that
 // is not, or (refused empty, errno set) for a loop or a link that cannot be read.
