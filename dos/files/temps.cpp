@@ -1,5 +1,5 @@
-// The sweep of the temporary files that atomic replacements left behind, one file's at a time
-// (a whole folder's is FolderScan::removeStaleTemps).
+// Our temporary files: which names are theirs, and the sweep of those that atomic replacements
+// left behind, for one file (a whole folder's sweep is FolderScan::removeStaleTemps).
 #include "dos/files/temps.h"
 
 #include <fcntl.h>
