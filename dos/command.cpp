@@ -25,6 +25,7 @@
 #include "dos/cp437.h"
 #include "dos/fdio.h"
 #include "dos/files.h"
+#include "dos/links.h"
 #include "dos/lock.h"
 #include "dos/mouse.h"
 
@@ -319,10 +320,8 @@ std::string followLinks(const std::string& path) {
     for (int hop = 0; hop < 8; ++hop) {
         struct stat st;
         if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-        std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
-        const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) break;
-        target.resize(static_cast<std::size_t>(n));
+        std::string target = linkText(AT_FDCWD, at.c_str());
+        if (target.empty()) break;
         if (target[0] != '/') {
             const std::size_t slash = at.find_last_of('/');
             target =

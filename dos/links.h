@@ -71,6 +71,9 @@ class OpenFolder {
 // holds the name and never follows a symbolic link standing there.
 [[nodiscard]] Created createNew(std::string_view folder, std::string_view name,
                                 std::string_view bytes);
+// The text of the symbolic link name in the folder open as dir (AT_FDCWD: the current folder, or
+// name a path), whatever its length; "" when it is none or cannot be read.
+std::string linkText(int dir, const char* name);
 // True when both DOS names lead to the same file or folder.
 bool sameFile(std::string_view a, std::string_view b);
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The layering rules. The folders form a tree: dos ← cart ← launcher, inventory, alias, codes.
-# dos/, the platform layer, includes nothing of ours; cart/, the cartridge layer, only dos/;
-# each program's folder only cart/ and dos/, never another program's; tests/, bench/, fuzz/ and
-# demo/ anything. And the programs' own code (cart/ too) reaches the system and the terminal
-# only through dos/: no POSIX, Linux or ncurses header outside it. No header of theirs declares
-# a variable extern: a program's state is handed down (the launcher's Session), and what one
-# file keeps is static in it. Lists every line that breaks a rule, as file:line: text, and
-# fails if there is one.
+# dos/, the platform layer, includes nothing of ours, and a folder inside it (dos/files/,
+# dos/term/) keeps its headers to itself; cart/, the cartridge layer, only dos/; each program's
+# folder only cart/ and dos/, never another program's; tests/, bench/, fuzz/ and demo/ anything.
+# And the programs' own code (cart/ too) reaches the system and the terminal only through dos/:
+# no POSIX, Linux or ncurses header outside it. No header of theirs declares a variable extern:
+# a program's state is handed down (the launcher's Session), and what one file keeps is static
+# in it (a private header of a folder inside dos/ aside). Lists every line that breaks a rule, as file:line: text, and fails if there is one.
 # Usage: check_layers.sh [folder]: the repository by default.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -99,9 +99,23 @@ done < <(grep -rnE --include='*.cpp' --include='*.h' "$quoted" "${folders[@]}" |
 while IFS= read -r hit; do
     [ -n "$hit" ] || continue
     file=${hit%%:*} rest=${hit#*:}
+    # A folder inside dos/ shares its one module's state among its own files through a private
+    # header, which nothing outside the folder may include (the rule below).
+    case "$file" in dos/*/*) continue ;; esac
     say "headers that declare a variable extern (hand it down, or keep it static in its file):" \
         "$file:${rest%%:*}: ${rest#*:}"
 done < <(grep -rnE --include='*.h' "$shared" "${folders[@]}" || true)
+# The headers in a folder inside dos/ (dos/files/, dos/term/) are that folder's own.
+while IFS= read -r hit; do
+    [ -n "$hit" ] || continue
+    file=${hit%%:*} rest=${hit#*:}
+    line=${rest%%:*} text=${rest#*:}
+    name=${text#*\"}
+    name=${name%%\"*}
+    case "$name" in dos/*/*) ;; *) continue ;; esac
+    case "$file" in "${name%/*}"/*) continue ;; esac
+    say "private headers of a folder inside dos/ included outside it:" "$file:$line: $text"
+done < <(grep -rnE --include='*.cpp' --include='*.h' "$quoted" "${folders[@]}" || true)
 
 for a in "${allowed[@]}"; do
     file=${a%%:*} text=${a#*:}

@@ -7,7 +7,7 @@ set -euo pipefail
 check="$(dirname "$0")/check_layers.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work"/{launcher,inventory,alias/sub,dos,cart,codes,tests}
+mkdir -p "$work"/{launcher,inventory,alias/sub,dos/term,cart,codes,tests}
 
 # flag|file|line: "x" for a line the check must list, "-" for one it must pass.
 cases='x|launcher/a.cpp|#include <unistd.h>
@@ -59,6 +59,7 @@ x|launcher/a.cpp|#include "codes/e.h"
 x|launcher/a.h|extern gbfile* current;
 x|cart/g.h|  extern const int limit;
 x|dos/d.h|extern	int16_t mouseX, mouseY;
+-|dos/term/t.h|extern Terminal term;
 -|launcher/a.h|extern "C" {
 -|launcher/a.h|extern template class std::vector<int>;
 -|launcher/a.h|// extern int gone;

@@ -25,17 +25,6 @@ std::string inFolder(std::string folder, std::string_view name) {
     return folder.append(name);
 }
 
-// The text of the link name in the folder dir; "" when it is none.
-std::string linkText(int dir, const char* name) {
-    std::string text(256, '\0');
-    for (;;) {
-        ssize_t n = ::readlinkat(dir, name, text.data(), text.size());
-        if (n < 0) return {};
-        if (static_cast<std::size_t>(n) < text.size()) return text.substr(0, n);
-        text.resize(text.size() * 2);
-    }
-}
-
 // What the name in dir is: one look for a name that is no link, which is most of them.
 FolderEntry entryOf(int dir, const char* name) {
     FolderEntry entry;
@@ -196,6 +185,16 @@ Result OpenFolder::readStart(std::string_view name, void* dest, std::size_t n,
     }
     ::close(fd);
     return {};
+}
+
+std::string linkText(int dir, const char* name) {
+    std::string text(256, '\0');
+    for (;;) {
+        ssize_t n = ::readlinkat(dir, name, text.data(), text.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < text.size()) return text.substr(0, n);
+        text.resize(text.size() * 2);
+    }
 }
 
 Result listFolder(std::string_view folder, std::vector<FolderEntry>& entries) {

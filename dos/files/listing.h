@@ -1,0 +1,104 @@
+// The listings of folders that the case-insensitive lookups take their names from: read once,
+// kept while the folder stays as it is, and held for a stretch of a program's start.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/ascii.h"
+#include "dos/files/temps.h"
+
+namespace dos {
+
+// A directory's names, read once for all the case-insensitive lookups in it (a scan of
+// thousands of games looks up a description file for each), and read again when the
+// directory's modification time has moved: a name added, removed or renamed by any process
+// moves it. A name is found by its lower-case form in a table of its own: thousands of names
+// are taken in at every start, and the lookups are few but for a scan's.
+class Listing {
+   public:
+    timespec mtime{};
+    std::vector<std::string> temps;  // the names with our temporary file's mark, as listed
+    bool heldOnly = false;  // kept for a hold alone: read too soon after a change, or changed
+    std::chrono::steady_clock::time_point readAt = std::chrono::steady_clock::now();
+
+    void reserve(std::size_t n) {
+        names_.reserve(n);
+        grow(n);
+    }
+    // Of case-variants, the first listed is the one found.
+    void add(std::string_view name) {
+        if (isTempName(name)) temps.emplace_back(name);
+        if (2 * (names_.size() + 1) > slots_.size()) grow(names_.size() + 1);
+        std::size_t at = slotOf(name);
+        if (slots_[at] != 0) return;
+        names_.emplace_back(name);
+        slots_[at] = static_cast<std::uint32_t>(names_.size());
+    }
+    // The name listed that is name in any case; null when none is.
+    const std::string* find(std::string_view name) const {
+        if (slots_.empty()) return nullptr;
+        std::uint32_t slot = slots_[slotOf(name)];
+        return slot == 0 ? nullptr : &names_[slot - 1];
+    }
+
+   private:
+    std::vector<std::string> names_;
+    std::vector<std::uint32_t> slots_;  // 1 + the index of a name in names_, 0 for none
+
+    static std::uint64_t hashOf(std::string_view name) {
+        std::uint64_t h = 14695981039346656037ULL;
+        for (char c : name) h = (h ^ static_cast<unsigned char>(lowcase(c))) * 1099511628211ULL;
+        return h;
+    }
+    static bool alike(std::string_view a, std::string_view b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](char x, char y) { return lowcase(x) == lowcase(y); });
+    }
+    // The slot of name in any case, or the empty one where it would go.
+    std::size_t slotOf(std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = hashOf(name) & mask;
+        while (slots_[at] != 0 && !alike(names_[slots_[at] - 1], name)) at = (at + 1) & mask;
+        return at;
+    }
+    void grow(std::size_t n) {
+        std::size_t size = 16;
+        while (size < 2 * n) size *= 2;
+        if (size <= slots_.size()) return;
+        slots_.assign(size, 0);
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            std::size_t at = hashOf(names_[i]) & (size - 1);
+            while (slots_[at] != 0) at = (at + 1) & (size - 1);
+            slots_[at] = static_cast<std::uint32_t>(i + 1);
+        }
+    }
+};
+
+// Drops every kept listing: our own creates, renames and deletes do not wait for the time stamp.
+void forgetListings();
+// True when the listings are held (holdListings).
+bool listingsHeld();
+// A change made within the same tick of the file system's clock as the last one leaves the
+// time stamp as it was; a listing read before that tick is over could miss it, so it is not
+// kept. Stamps without a fraction of a second come from a file system that counts whole (or
+// two) seconds.
+bool settled(const timespec& mtime);
+// Keeps the listing of the directory whose status st was taken before its names were read,
+// once its time stamp has settled, or while the listings are held.
+void keepListing(const struct stat& st, const std::shared_ptr<Listing>& listing);
+// The names of directory dir (host path, "" for the current one), read when no kept listing
+// of its present state is at hand; none when it cannot be read.
+std::shared_ptr<const Listing> listingOf(const std::string& dir);
+// Finds name in directory dir (host path, "" for the current one) without regard to case.
+std::string findInDirectory(const std::string& dir, std::string_view name);
+
+}  // namespace dos
