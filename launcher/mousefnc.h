@@ -1,5 +1,9 @@
-// The mouse driver interface and the mouse as the last poll left it. Every call but
-// FindMouseDriver is made only when mouse().mouseButtons is nonzero.
+// The mouse driver interface: the calls a DOS program makes to its mouse driver (find and reset
+// it, show, hide and place the pointer, poll the position and buttons, test the pointer against a
+// pixel box, read the wheel), each made of interrupt 33h calls (dos/mouse.h); the program's one
+// mouse as the last poll left it (mouse()); and the pointer hidden or shown for a scope
+// (PointerHidden, PointerShown). Every call but FindMouseDriver is made only when
+// mouse().mouseButtons is nonzero.
 #pragma once
 
 #include <cstdint>

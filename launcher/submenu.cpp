@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "dos/console.h"
+#include "launcher/codemenu.h"
 #include "launcher/gameboxes.h"
-#include "launcher/genie.h"
 #include "launcher/lineedit.h"
 #include "launcher/options.h"
 #include "launcher/strings.h"

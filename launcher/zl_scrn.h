@@ -1,7 +1,17 @@
-// Screens, boxes and dialogs. Every routine leaves attribute 7 and the cursor at column 80,
-// row 24. A box is data: its rectangle, from which its frame, what it covers and the mouse
-// areas of its labels all follow. The boxes that wait for an answer (alertbox, confirm,
-// getnumber) put back what they covered; for any other the caller saves the box's rectangle.
+// Screens, boxes and dialogs: the toolkit that every screen of zuxl draws and waits with. Every
+// routine leaves attribute 7 and the cursor at column 80, row 24. A box is data: its rectangle,
+// from which its frame, what it covers and the mouse areas of its labels all follow. The boxes
+// that wait for an answer (alertbox, confirm, getnumber) put back what they covered; for any
+// other the caller saves the box's rectangle.
+//
+// Callers include this header alone; each part lives in a file of its own:
+//   launcher/colours.h         the attributes every screen shares
+//   launcher/geometry.h        rectangles, boxes, pixel boxes, hit areas, hotkey labels
+//   launcher/drawing.cpp       drawing steps: text, fields, labels, the shadow, saved rectangles
+//   launcher/boxes.cpp         a box's frame and shadow, dividers, bars, a title's gap
+//   launcher/inputloops.cpp    mouse polls, the release wait, keys, the input wait, box loops
+//   launcher/fixedscreens.cpp  the background, the title, the goodbye box
+//   launcher/dialogs.cpp       the status box, message boxes, yes/no and digit questions
 #pragma once
 
 #include <cstddef>
@@ -15,37 +25,10 @@
 #include <vector>
 
 #include "dos/result.h"
+#include "launcher/colours.h"
+#include "launcher/geometry.h"
 
-// The attributes (foreground + 16 × background) that every screen shares.
-inline constexpr int normalAttr = 0x07;     // light grey on black: left after every drawing step
-inline constexpr int shadowAttr = 0x08;     // dark grey on black
-inline constexpr int accentAttr = 0x13;     // cyan on blue: brackets, secondary box text
-inline constexpr int titleAttr = 0x1B;      // light cyan on blue: titles in a box's top line
-inline constexpr int frameAttr = 0x1E;      // yellow on blue: frames, blank interiors, labels
-inline constexpr int highlightAttr = 0x1F;  // white on blue: messages, hotkey letters
-inline constexpr int fieldAttr = 0x70;      // black on light grey: fields and the line editor
-inline constexpr int markerAttr = 0x19;     // light blue on blue: group markers, empty code slots
-inline constexpr int valueAttr = 0x1A;      // light green on blue: values on the help screens
-inline constexpr int markAttr = 0x1D;       // light magenta on blue: a code's on mark, headings
-
-// A rectangle of the screen: columns 1–80 and rows 1–25, bounds inclusive.
-struct Rect {
-    int left, top, right, bottom;
-};
-// The smallest rectangle that holds both.
-constexpr Rect around(const Rect& a, const Rect& b) {
-    return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
-            a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
-}
-
-// A box: the rectangle of its single-line frame. Its drop shadow lies two columns right of
-// every row but the top and on the row below, shifted two columns right.
-struct Box {
-    int left, top, right, bottom;
-    // What the box and its shadow cover.
-    constexpr Rect covered() const { return {left, top, right + 2, bottom + 1}; }
-    constexpr int width() const { return right - left + 1; }
-};
+// Drawing steps (launcher/drawing.cpp).
 
 // A rectangle of the screen saved when made and put back when it goes out of scope, or earlier
 // by restore(). It sizes its own storage, so any rectangle fits. A scope left by an exception
@@ -81,52 +64,15 @@ void fill(int attr, int count, std::string_view cell = " ");
 void writeat(int col, int row, int attr, std::string_view text);
 // A hotkey label at the cursor: "[" and "]" in cyan on blue, the key in white on blue.
 void hotkey(std::string_view key);
-// The input wait: with a mouse, first (when releaseFirst) until every button is up, then until
-// a key is waiting or a button that counts is down (left and right always; centre when
-// centreCounts); without a mouse, until a key is waiting. A waiting key is then read and
-// dropped, an extended key whole. Callers flush the keyboard where they need it.
-void waitinput(bool releaseFirst, bool centreCounts);
-
-// A pixel box as MouseInBox takes it (bounds inclusive).
-struct PixelBox {
-    int16_t left, top, right, bottom;
-};
-// The box over the cells from column left to right on rows top to bottom: 8 pixels a cell, each
-// cell by its first pixel, which is where the driver reports a pointer in that cell.
-constexpr PixelBox cells(int left, int right, int top, int bottom) {
-    return {static_cast<int16_t>(8 * (left - 1)), static_cast<int16_t>(8 * (top - 1)),
-            static_cast<int16_t>(8 * (right - 1)), static_cast<int16_t>(8 * (bottom - 1))};
-}
-constexpr PixelBox cells(int left, int right, int row) {
-    return cells(left, right, row, row);
-}
-// A left-button hit area of a screen and the command it stands for.
-struct HitArea {
-    PixelBox box;
-    int command;
-};
-
-// A hotkey label at its place: the text before the bracketed key, the key, the text after
-// (CP437). The bracketed key is the label's mouse hit area.
-struct Label {
-    int col, row;
-    std::string_view before, key, after;
-    constexpr int keyColumn() const { return col + static_cast<int>(before.size()); }
-    // The cells of "[", the key and "]".
-    constexpr PixelBox keyArea() const {
-        return cells(keyColumn(), keyColumn() + static_cast<int>(key.size()) + 1, row);
-    }
-    // The column just after the label.
-    constexpr int end() const {
-        return keyColumn() + static_cast<int>(key.size() + 2 + after.size());
-    }
-};
-constexpr HitArea hit(const Label& label, int command) {
-    return {label.keyArea(), command};
-}
 // Draws the label at its place: the texts around the key in the frame attribute, the key as
 // hotkey draws it.
 void label(const Label& l);
+// Text at (col, row) in the current attribute, cut to width and padded with blanks to it.
+void writefield(int col, int row, int width, std::string_view text);
+// Recolours length cells from the cursor in the current attribute, keeping their characters.
+void shadow(int16_t length);
+
+// Box frames (launcher/boxes.cpp).
 
 // A box's frame with a blank interior in the frame attribute, and its drop shadow.
 void box(const Box& b);
@@ -138,6 +84,9 @@ void bottomjoints(const Box& b, std::initializer_list<int> joints);
 void bars(int row, std::initializer_list<int> columns);
 // A gap in the top line for a title: "┤" at column from, blanks, "├" at column to.
 void titlegap(const Box& b, int from, int to);
+
+// Input (launcher/inputloops.cpp).
+
 // True when the pointer, polled afresh, lies in the box.
 bool inbox(const PixelBox& box);
 bool inarea(const HitArea& area);
@@ -169,18 +118,27 @@ void boxdone();
 // pass ends as boxdone ends it.
 void boxloop(std::span<const HitArea> areas, const std::function<void()>& update,
              const std::function<bool(int)>& command);
-// Text at (col, row) in the current attribute, cut to width and padded with blanks to it.
-void writefield(int col, int row, int width, std::string_view text);
+// The input wait: with a mouse, first (when releaseFirst) until every button is up, then until
+// a key is waiting or a button that counts is down (left and right always; centre when
+// centreCounts); without a mouse, until a key is waiting. A waiting key is then read and
+// dropped, an extended key whole. Callers flush the keyboard where they need it.
+void waitinput(bool releaseFirst, bool centreCounts);
 
+// Fixed screens (launcher/fixedscreens.cpp).
+
+// The background under every screen: the screen cleared, the banner on row 1, the backdrop's
+// "░" on rows 2 to 23, the credit and version bar on row 24.
 void bkscreen();
 // The title's two boxes, and all that they cover.
 inline constexpr Box titleBox{13, 5, 67, 10};
 inline constexpr Box creditBox{20, 13, 59, 16};
 inline constexpr Rect titleArea = around(titleBox.covered(), creditBox.covered());
+// The title: the logo box and the credit box; returns at once.
 void title();
+// The goodbye box at the exit; returns at once.
 void byebye();
-// Recolours length cells from the cursor in the current attribute, keeping their characters.
-void shadow(int16_t length);
+
+// Dialogs (launcher/dialogs.cpp).
 
 // Status box with a message; returns at once.
 void abox(std::string_view astring);

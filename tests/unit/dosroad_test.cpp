@@ -10,7 +10,7 @@
 
 #include "dos/files.h"
 #include "dos/virtual.h"
-#include "launcher/genie.h"
+#include "launcher/codemenu.h"
 #include "launcher/options.h"
 #include "launcher/strings.h"
 #include "launcher/zuxl.h"

@@ -15,9 +15,9 @@
 
 #include "dos/console.h"
 #include "dos/virtual.h"
+#include "launcher/codemenu.h"
 #include "launcher/entry.h"
 #include "launcher/gameboxes.h"
-#include "launcher/genie.h"
 #include "launcher/lineedit.h"
 #include "launcher/options.h"
 #include "launcher/refscreens.h"

@@ -18,7 +18,7 @@
 #include "dos/files.h"
 #include "dos/lock.h"
 #include "dos/virtual.h"
-#include "launcher/genie.h"
+#include "launcher/codemenu.h"
 #include "launcher/launch.h"
 #include "launcher/mgba.h"
 #include "launcher/options.h"

@@ -1,6 +1,6 @@
 // The Game Genie code menu: the selected game's ten codes, switching them on and off, editing
 // them, and the run.
-#include "launcher/genie.h"
+#include "launcher/codemenu.h"
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The Game Genie code menu on the virtual console: the slots, switching, editing, leaving.
-#include "launcher/genie.h"
+#include "launcher/codemenu.h"
 
 #include <gtest/gtest.h>
 
