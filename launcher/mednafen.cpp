@@ -265,22 +265,17 @@ void runmednafen(Session& session, RunStatus status, RunReport& run) {
                         "wait until it has ended. The game was not run."})));
         return;
     }
-    dos::RunResult result;
-    {
-        dos::RunFolder folder;
-        dos::Result made = folder.create();
-        if (made) made = makeBase(folder, user, cheats, paletteName, palette);
-        if (!made) {
-            run.failures.push_back(
-                writefailure(folder.path("mednafen.cfg"), made.reason, "The game was not run."));
-            return;
-        }
-        status("Running mednafen!");
-        result = runemulator(
-            session,
-            mednafenArgs(session.mainset, launcherargs(session), folder.path("zuxl-cheats"), codes,
-                         palette.empty() ? std::string() : folder.path("zuxl-palettes"), cartridge),
-            true, {"MEDNAFEN_HOME=" + folder.dir()});
-    }
-    reportrun(session, result, run);
+    runinfolder(
+        session, status, run, "Running mednafen!", "mednafen.cfg",
+        [&](dos::RunFolder& folder) {
+            return makeBase(folder, user, cheats, paletteName, palette);
+        },
+        [&](const dos::RunFolder& folder) {
+            return runemulator(
+                session,
+                mednafenArgs(session.mainset, launcherargs(session), folder.path("zuxl-cheats"),
+                             codes, palette.empty() ? std::string() : folder.path("zuxl-palettes"),
+                             cartridge),
+                true, {"MEDNAFEN_HOME=" + folder.dir()});
+        });
 }

@@ -339,12 +339,10 @@ void runretroarch(Session& session, RunStatus status, RunReport& run) {
     const std::string palette = gambattePalette(session.mainset);
     const std::string options = retroarchCoreOptions(userCoreOptions(user, name), !palette.empty());
 
-    dos::RunResult result;
-    {
-        dos::RunFolder folder;
-        dos::Result made = folder.create();
+    auto prepare = [&](dos::RunFolder& folder) {
         const RetroarchFiles files{folder.path("cheats"), folder.path("core.opt"),
                                    folder.path("system")};
+        dos::Result made;
         for (const std::string& path : {folder.dir(), user.config})
             if (made && !quotable(path))
                 made = dos::Result::failed(dos::shownName(path) +
@@ -361,16 +359,13 @@ void runretroarch(Session& session, RunStatus status, RunReport& run) {
         if (made)
             made = folder.writeFile("private.cfg",
                                     retroarchConfig(files, session.mainset, user.config));
-        if (!made) {
-            run.failures.push_back(
-                writefailure(folder.path("private.cfg"), made.reason, "The game was not run."));
-            return;
-        }
-        status("Running RetroArch!");
-        result = runemulator(
-            session,
-            retroarchArgs(launcherargs(session), core, folder.path("private.cfg"), cartridge),
-            false, {"DBUS_FATAL_WARNINGS=0"});
-    }
-    reportrun(session, result, run);
+        return made;
+    };
+    runinfolder(session, status, run, "Running RetroArch!", "private.cfg", prepare,
+                [&](const dos::RunFolder& folder) {
+                    return runemulator(session,
+                                       retroarchArgs(launcherargs(session), core,
+                                                     folder.path("private.cfg"), cartridge),
+                                       false, {"DBUS_FATAL_WARNINGS=0"});
+                });
 }

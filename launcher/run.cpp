@@ -225,6 +225,26 @@ void reportrun(const Session& session, const dos::RunResult& result, RunReport& 
     report(session, result, run);
 }
 
+void runinfolder(const Session& session, RunStatus status, RunReport& run, const char* starting,
+                 std::string_view firstFile,
+                 const std::function<dos::Result(dos::RunFolder&)>& prepare,
+                 const std::function<dos::RunResult(const dos::RunFolder&)>& start) {
+    dos::RunResult result;
+    {
+        dos::RunFolder folder;
+        dos::Result made = folder.create();
+        if (made) made = prepare(folder);
+        if (!made) {
+            run.failures.push_back(
+                writefailure(folder.path(firstFile), made.reason, "The game was not run."));
+            return;
+        }
+        status(starting);
+        result = start(folder);
+    }
+    report(session, result, run);
+}
+
 void runoptionfile(Session& session, RunStatus status, RunReport& run) {
     runWithOptionFile(session, false, status, run);
 }

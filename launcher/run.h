@@ -3,6 +3,7 @@
 // whatever happened.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,3 +39,10 @@ dos::RunResult runemulator(const Session& session, const std::vector<std::string
                            bool withOutput, const std::vector<std::string>& environment = {});
 // Notes in run what a run that could not start or that failed came to.
 void reportrun(const Session& session, const dos::RunResult& result, RunReport& run);
+// A run whose files live in a private run folder that goes when the run ends: prepare writes
+// them (a failure, named after firstFile, means the game is not run), then status says
+// starting, and start runs the emulator on them; what became of the run goes into run.
+void runinfolder(const Session& session, RunStatus status, RunReport& run, const char* starting,
+                 std::string_view firstFile,
+                 const std::function<dos::Result(dos::RunFolder&)>& prepare,
+                 const std::function<dos::RunResult(const dos::RunFolder&)>& start);
