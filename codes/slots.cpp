@@ -104,6 +104,16 @@ int removeCodes(const std::string& name, const std::vector<int>& slots, bool all
         say(shown(name) + " has no codes: zuxl.cfg is left as it is");
         return 0;
     }
+    // A joined cheat goes whole: a part left behind would not do what its description says.
+    for (const cart::JoinedCheat& joined : cart::joinedCheats(cart::slotsOf(game))) {
+        int named = 0;
+        for (int s = joined.first; s < joined.first + joined.count; ++s)
+            named += static_cast<int>(chosen.count(s));
+        if (named == 0 || named == joined.count) continue;
+        for (int s = joined.first; s < joined.first + joined.count; ++s) chosen.insert(s);
+        say(cart::slotRange(joined.first, joined.count) + " are one cheat (" +
+            shownText(joined.description) + "): removed together");
+    }
     for (int s : chosen) {
         std::string line = "slot " + std::to_string(s) + ": " + game.genieCode[s].str();
         if (!game.genieDiz[s].empty()) line += " " + game.genieDiz[s].str();

@@ -287,11 +287,14 @@ TEST_F(ZuxcodesCollection, ChoosingWhatGoesIntoTheTenSlots) {
     EXPECT_NE(in.out.find(chosen + "3 codes added to ALLEYWAY.GB\n"), std::string::npos) << in.out;
     const std::string imported = readFile("zuxl.cfg");
 
-    // Removed: by slot, and the codes after them move up, as zuxl.cfg keeps no empty slot.
-    Outcome dryRemove = runZuxcodes({"remove", "--dry-run", "ALLEYWAY.GB", "0", "2", "0"});
+    // Removed: by slot, a joined cheat whole however many of its slots are named, and the codes
+    // after them move up, as zuxl.cfg keeps no empty slot.
+    Outcome dryRemove = runZuxcodes({"remove", "--dry-run", "ALLEYWAY.GB", "2", "2"});
     EXPECT_EQ(dryRemove.status, 0) << dryRemove.err;
     EXPECT_EQ(dryRemove.out,
-              "slot 0: 010140C1 Cheat 2\nslot 2: 01FF41C1 Start With 255 Lives (2/2)\n"
+              "slots 1 to 2 are one cheat (Start With 255 Lives): removed together\n"
+              "slot 1: 01FF40C1 Start With 255 Lives (1/2)\n"
+              "slot 2: 01FF41C1 Start With 255 Lives (2/2)\n"
               "2 codes would be removed from ALLEYWAY.GB\n");
     EXPECT_EQ(readFile("zuxl.cfg"), imported);
     dos::RunLock launcher;
@@ -309,14 +312,12 @@ TEST_F(ZuxcodesCollection, ChoosingWhatGoesIntoTheTenSlots) {
               "zuxcodes: slot 7 of ALLEYWAY.GB holds no code: zuxl.cfg is left as it is\n");
     EXPECT_EQ(readFile("zuxl.cfg"), imported);
 
-    Outcome removed = runZuxcodes({"remove", "ALLEYWAY.GB", "2", "0"});
+    Outcome removed = runZuxcodes({"remove", "ALLEYWAY.GB", "0"});
     EXPECT_EQ(removed.status, 0) << removed.err;
-    EXPECT_EQ(removed.out,
-              "slot 0: 010140C1 Cheat 2\nslot 2: 01FF41C1 Start With 255 Lives (2/2)\n"
-              "2 codes removed from ALLEYWAY.GB\n");
+    EXPECT_EQ(removed.out, "slot 0: 010140C1 Cheat 2\n1 code removed from ALLEYWAY.GB\n");
     EXPECT_NE(readFile("zuxl.cfg")
-                  .find(crlf("*ALLEYWAY.GB\n!GG codes\n01FF40C1 Start With 255 "
-                             "Lives (1/2)\n*TETRIS.GB\n")),
+                  .find(crlf("*ALLEYWAY.GB\n!GG codes\n01FF40C1 Start With 255 Lives (1/2)\n"
+                             "01FF41C1 Start With 255 Lives (2/2)\n*TETRIS.GB\n")),
               std::string::npos)
         << readFile("zuxl.cfg");
     EXPECT_EQ(rewrittenByTheLauncher(), readFile("zuxl.cfg"));
