@@ -11,6 +11,7 @@
 #include "cart/header.h"
 #include "codes/cfgchange.h"
 #include "codes/cfgfolder.h"
+#include "codes/importlines.h"
 #include "codes/say.h"
 #include "dos/ascii.h"
 #include "dos/files.h"
@@ -148,22 +149,9 @@ void oneGameACartridge(std::vector<Matched>& all, const std::vector<cart::Collec
 // Imports one file's cheats into the game's texts and says what became of each code; the
 // number of codes added.
 long importInto(const CfgFolder& folder, const cart::CheatFile& file, cart::GameTexts& game) {
-    long added = 0;
     const cart::Import in = cart::importCheats(cart::slotsOf(game), file.cheats);
     cart::putslots(game, in.merge.slots);
-    for (const std::string& note : file.notes) say("  " + shownText(note));
-    for (const std::string& note : in.notes) say("  " + shownText(note));
-    const cart::CartImage image = cart::readCartridge(cartridgefile(folder, game.gameName.view()));
-    const cart::Emulator emulator = cart::emulatorOf(folder.head.exeName);
-    for (const cart::MergeLine& line : in.merge.lines) {
-        say("  " + shownText(line.text()));
-        if (!line.added()) continue;
-        ++added;
-        if (!image.read()) continue;
-        std::string trouble = cart::runproblem(cart::checkCode(line.code, image.bytes), emulator);
-        if (!trouble.empty()) say("    but it will not work as it stands: " + trouble);
-    }
-    return added;
+    return sayImport(folder, game.gameName.view(), file, in, "  ");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "codes/bulkimport.h"
 #include "codes/cfgchange.h"
 #include "codes/cfgfolder.h"
+#include "codes/importlines.h"
 #include "codes/say.h"
 #include "codes/slots.h"
 #include "dos/ascii.h"
@@ -222,22 +223,6 @@ int check(const CfgFolder& folder, const Request& req) {
 
 // ---- import ----
 
-// The lines of what an import did, with a warning under each added code that will not work
-// on the cartridge as it stands.
-void sayImport(const CfgFolder& folder, const std::string& name, const cart::CheatFile& file,
-               const cart::Import& in) {
-    for (const std::string& note : file.notes) say(shownText(note));
-    for (const std::string& note : in.notes) say(shownText(note));
-    const cart::CartImage image = cart::readCartridge(cartridgefile(folder, name));
-    const cart::Emulator emulator = cart::emulatorOf(folder.head.exeName);
-    for (const cart::MergeLine& line : in.merge.lines) {
-        say(shownText(line.text()));
-        if (!line.added() || !image.read()) continue;
-        std::string trouble = cart::runproblem(cart::checkCode(line.code, image.bytes), emulator);
-        if (!trouble.empty()) say("  but it will not work as it stands: " + trouble);
-    }
-}
-
 int importFile(const Request& req) {
     const std::string& fileName = req.operands[0];
     std::string name = req.operands[1];
@@ -263,9 +248,7 @@ int importFile(const Request& req) {
     }
     cart::GameTexts game = gametexts(folder, name);
     const cart::Import in = cart::importCheats(cart::slotsOf(game), file.cheats);
-    sayImport(folder, name, file, in);
-    long added = 0;
-    for (const cart::MergeLine& line : in.merge.lines) added += line.added() ? 1 : 0;
+    const long added = sayImport(folder, name, file, in);
     if (!in.merge.changed) {
         say("nothing to add to " + shown(name) + ": zuxl.cfg is left as it is");
         return 0;
