@@ -89,9 +89,25 @@ bool isoptionfile(const Session& session, std::string_view name,
     return own.count(dos::lowcased(name)) != 0;
 }
 
+// Sorts keyed positions by their keys, a byte at a time from the lowest (a stable radix sort):
+// thousands of names are sorted at every start, and most of their key bytes (the extension's,
+// a common prefix) are alike in all of them, so those bytes cost one count each.
+void sortbykeys(std::vector<std::pair<std::uint64_t, std::uint32_t>>& keys) {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> other(keys.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::size_t count[257] = {};
+        for (const auto& key : keys) ++count[(key.first >> shift & 0xFF) + 1];
+        if (std::find(count, count + 257, keys.size()) != count + 257) continue;
+        for (std::size_t b = 1; b < 257; ++b) count[b] += count[b - 1];
+        for (const auto& key : keys) other[count[key.first >> shift & 0xFF]++] = key;
+        keys.swap(other);
+    }
+}
+
 // Sorts the names as the list orders them (cart::namecompare), by their first eight bytes in
 // upper case first: the names are sorted as numbers, and only names alike in those are compared
-// as texts.
+// as texts. No two names of a folder compare equal, so the order is the same however it is
+// reached.
 void sortnames(std::vector<std::string>& names) {
     std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -101,10 +117,16 @@ void sortnames(std::vector<std::string>& names) {
                   (b < names[i].size() ? static_cast<unsigned char>(dos::upcase(names[i][b])) : 0);
         keys[i] = {key, static_cast<std::uint32_t>(i)};
     }
-    std::sort(keys.begin(), keys.end(), [&names](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first < b.first;
-        return cart::namebefore(names[a.second], names[b.second]);
-    });
+    sortbykeys(keys);
+    for (auto run = keys.begin(), end = keys.end(); run != end;) {
+        auto next =
+            std::find_if(run, end, [&run](const auto& key) { return key.first != run->first; });
+        if (next - run > 1)
+            std::sort(run, next, [&names](const auto& a, const auto& b) {
+                return cart::namebefore(names[a.second], names[b.second]);
+            });
+        run = next;
+    }
     std::vector<std::string> sorted;
     sorted.reserve(names.size());
     for (const auto& key : keys) sorted.push_back(std::move(names[key.second]));
