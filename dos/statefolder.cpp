@@ -38,7 +38,7 @@ std::string stateFolder(std::string_view name) {
     const char* state = std::getenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
     std::string base;
-    // The base directory specification ignores a relative path.
+    // XDG's rules for base folders ignore a relative path.
     if (state != nullptr && state[0] == '/')
         base = state;
     else if (home != nullptr && home[0] == '/')
