@@ -57,15 +57,8 @@ BENCHMARK(BM_FindNothingNearlyEverywhere)
     ->UseRealTime()
     ->Repetitions(5);
 
-class Reporter : public benchmark::ConsoleReporter {
+class Reporter : public MedianReporter {
    public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
-                run.aggregate_name == "median")
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
         for (const char* name : {"BM_FindNothing", "BM_FindNothingNearlyEverywhere"}) {
@@ -80,7 +73,6 @@ class Reporter : public benchmark::ConsoleReporter {
     bool met() const { return met_; }
 
    private:
-    std::map<std::string, double> medians_;
     bool met_ = true;
 };
 

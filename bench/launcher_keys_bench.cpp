@@ -78,15 +78,9 @@ BENCHMARK(BM_DownUpAtGame30000)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_PgDnPgUpAtGame1)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_PgDnPgUpAtGame30000)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
-class Reporter : public benchmark::ConsoleReporter {
+class Reporter : public MedianReporter {
    public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
-                run.aggregate_name == "median")
-                medians_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
+    Reporter() : MedianReporter(true) {}
     void Finalize() override {
         ConsoleReporter::Finalize();
         compare("Down and Up", "BM_DownUpAtGame1", "BM_DownUpAtGame30000");
@@ -105,7 +99,6 @@ class Reporter : public benchmark::ConsoleReporter {
             fast ? "met" : "MISSED");
         met_ = met_ && fast;
     }
-    std::map<std::string, double> medians_;
     bool met_ = true;
 };
 

@@ -182,16 +182,8 @@ BENCHMARK(BM_ScanFromTheFirstLine)
     ->Repetitions(3);
 
 // The console report, then the ratios of the median times.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public MedianReporter {
    public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
-                run.aggregate_name == "median")
-                times_[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::string huge = "/";
@@ -204,33 +196,33 @@ class RatioReporter : public benchmark::ConsoleReporter {
             large += "/10000";
             scanKey += huge;
             floorKey += huge;
-            if (!times_.count(small) || !times_.count(large) || !times_.count(scanKey) ||
-                !times_.count(floorKey)) {
+            if (!medians_.count(small) || !medians_.count(large) || !medians_.count(scanKey) ||
+                !medians_.count(floorKey)) {
                 met_ = false;
                 continue;
             }
-            const double ratio = times_[scanKey] / times_[large];
-            const bool fast = times_[large] < largeScanTargetMs,
-                       faster = times_[scanKey] < hugeScanTargetMs, linear = ratio <= ratioTarget;
+            const double ratio = medians_[scanKey] / medians_[large];
+            const bool fast = medians_[large] < largeScanTargetMs,
+                       faster = medians_[scanKey] < hugeScanTargetMs, linear = ratio <= ratioTarget;
             std::printf("%s: 1,000 games %.1f ms, 10,000 games %.1f ms (under %.0f ms: %s)\n", name,
-                        times_[small], times_[large], largeScanTargetMs, fast ? "met" : "MISSED");
+                        medians_[small], medians_[large], largeScanTargetMs,
+                        fast ? "met" : "MISSED");
             std::printf(
                 "  30,000 games %.1f ms (under %.0f ms: %s), %.1f x its floor of %.1f ms; "
                 "30,000 to 10,000: %.2f (at most %.0f: %s)\n",
-                times_[scanKey], hugeScanTargetMs, faster ? "met" : "MISSED",
-                times_[scanKey] / times_[floorKey], times_[floorKey], ratio, ratioTarget,
+                medians_[scanKey], hugeScanTargetMs, faster ? "met" : "MISSED",
+                medians_[scanKey] / medians_[floorKey], medians_[floorKey], ratio, ratioTarget,
                 linear ? "met" : "MISSED");
             met_ = met_ && fast && faster && linear;
         }
-        if (times_.count("BM_ScanFromTheFirstLine/1000") && times_.count("BM_Scan/1000"))
+        if (medians_.count("BM_ScanFromTheFirstLine/1000") && medians_.count("BM_Scan/1000"))
             std::printf("1,000 games, each read from the first line: %.1f ms, %.0f x the scan\n",
-                        times_["BM_ScanFromTheFirstLine/1000"],
-                        times_["BM_ScanFromTheFirstLine/1000"] / times_["BM_Scan/1000"]);
+                        medians_["BM_ScanFromTheFirstLine/1000"],
+                        medians_["BM_ScanFromTheFirstLine/1000"] / medians_["BM_Scan/1000"]);
     }
     bool met() const { return met_; }
 
    private:
-    std::map<std::string, double> times_;
     bool met_ = true;
 };
 

@@ -217,19 +217,12 @@ BENCHMARK(BM_LinkFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0
 BENCHMARK(BM_Zuxalias)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9);
 
 // The console report, then zuxalias's median time as a multiple of the floor's.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public MedianReporter {
    public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
-                run.aggregate_name == "median")
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (!times_.count("BM_LinkFloor") || !times_.count("BM_Zuxalias")) return;
-        double ratio = times_["BM_Zuxalias"] / times_["BM_LinkFloor"];
+        if (!medians_.count("BM_LinkFloor") || !medians_.count("BM_Zuxalias")) return;
+        double ratio = medians_["BM_Zuxalias"] / medians_["BM_LinkFloor"];
         met_ = ratio <= target;
         std::printf("zuxalias over %d long names: %.2f x its floor (at most %.2f x): %s\n",
                     cartridges, ratio, target, met_ ? "met" : "MISSED");
@@ -238,7 +231,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
    private:
     bool met_ = false;
-    std::map<std::string, double> times_;
 };
 
 }  // namespace

@@ -122,19 +122,12 @@ BENCHMARK(BM_IoFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5
 BENCHMARK(BM_Zuxinv)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9);
 
 // The console report, then zuxinv's median time as a multiple of the floor's.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public MedianReporter {
    public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
-                run.aggregate_name == "median")
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (!times_.count("BM_IoFloor") || !times_.count("BM_Zuxinv")) return;
-        double ratio = times_["BM_Zuxinv"] / times_["BM_IoFloor"];
+        if (!medians_.count("BM_IoFloor") || !medians_.count("BM_Zuxinv")) return;
+        double ratio = medians_["BM_Zuxinv"] / medians_["BM_IoFloor"];
         met_ = ratio <= target;
         std::printf("zuxinv over %d cartridges: %.2f x its floor (at most %.2f x): %s\n",
                     cartridges, ratio, target, met_ ? "met" : "MISSED");
@@ -143,7 +136,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
    private:
     bool met_ = false;
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
