@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gamelist.h"
 #include "bench/side_by_side.h"
 #include "launcher/find.h"
 #include "launcher/session.h"
@@ -22,28 +23,6 @@ constexpr double targetMs = 5;
 
 // The launcher's session the searches run in.
 Session launcher;
-
-// The list as getgames builds it: the records one after the other, in name order.
-void makeList() {
-    launcher.first = new gbfile{};
-    gbfile* last = launcher.first;
-    for (int i = 0; i < games; ++i) {
-        gbfile* game = new gbfile{};
-        char name[16];
-        std::snprintf(name, sizeof name, "G%05d.GB", i);
-        game->gameName = name;
-        game->gameDiz[0] = "The game number " + std::to_string(i) + ", a fine game to play";
-        game->gameDiz[1] = "Its second description line";
-        game->genieCode[0] = "AAA-BBB-CCC";
-        game->genieDiz[0] = "Infinite lives";
-        game->genieCode[1] = "DDD-EEE-FFF";
-        game->genieDiz[1] = "Level select";
-        game->prev = last == launcher.first ? nullptr : last;
-        last->next = game;
-        last = game;
-    }
-    launcher.current = launcher.first->next;
-}
 
 void BM_FindNothing(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(findgame(launcher, "zelda", 1));
@@ -79,7 +58,7 @@ class Reporter : public MedianReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    makeList();
+    makeList(launcher, games);
     Reporter reporter;
     bool ran = runSideBySide(argc, argv, reporter);
     return ran && reporter.met() ? 0 : 1;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gamelist.h"
 #include "bench/side_by_side.h"
 #include "dos/console.h"
 #include "dos/keycodes.h"
@@ -32,22 +33,6 @@ constexpr double target = 1.25;
 
 // The launcher's session the main loop runs on.
 Session launcher;
-
-void makeList() {
-    launcher.first = new gbfile{};
-    gbfile* last = launcher.first;
-    for (int i = 0; i < games; ++i) {
-        gbfile* game = new gbfile{};
-        char name[16];
-        std::snprintf(name, sizeof name, "G%05d.GB", i);
-        game->gameName = name;
-        game->gameDiz[0] = "The game number " + std::to_string(i);
-        game->prev = last == launcher.first ? nullptr : last;
-        last->next = game;
-        last = game;
-    }
-    launcher.current = launcher.first->next;
-}
 
 // One session of the main loop on the keys given; it ends where the script runs out.
 void session(const std::vector<int>& scans, bool fromTheEnd) {
@@ -114,7 +99,7 @@ int main(int argc, char** argv) {
     dos::virt::reset(false);
     launcher.exeName = "ZUX.EXE";
     launcher.gamePath = "";
-    makeList();
+    makeList(launcher, games);
     filldefault(launcher, defaultsOnly);
     filldefault(launcher, gameOptions);
     Reporter reporter;

@@ -5,8 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline bool runSideBySide(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
@@ -45,4 +47,26 @@ class MedianReporter : public benchmark::ConsoleReporter {
 
    private:
     bool cpuTime_;
+};
+
+// The console report, then the median of one benchmark as a multiple of its floor's, against
+// a limit: "zuxinv over 10000 cartridges: 1.25 x its floor (at most 1.50 x): met".
+class FloorRatioReporter : public MedianReporter {
+   public:
+    FloorRatioReporter(std::string what, std::string name, std::string floor, double limit)
+        : what_(std::move(what)), name_(std::move(name)), floor_(std::move(floor)), limit_(limit) {}
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (!medians_.count(name_) || !medians_.count(floor_) || medians_[floor_] <= 0) return;
+        const double ratio = medians_[name_] / medians_[floor_];
+        met_ = ratio <= limit_;
+        std::printf("%s: %.2f x its floor (at most %.2f x): %s\n", what_.c_str(), ratio, limit_,
+                    met_ ? "met" : "MISSED");
+    }
+    bool met() const { return met_; }
+
+   private:
+    std::string what_, name_, floor_;
+    double limit_;
+    bool met_ = false;
 };

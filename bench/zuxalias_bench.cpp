@@ -216,23 +216,6 @@ void BM_Zuxalias(benchmark::State& state) {
 BENCHMARK(BM_LinkFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9);
 BENCHMARK(BM_Zuxalias)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9);
 
-// The console report, then zuxalias's median time as a multiple of the floor's.
-class RatioReporter : public MedianReporter {
-   public:
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (!medians_.count("BM_LinkFloor") || !medians_.count("BM_Zuxalias")) return;
-        double ratio = medians_["BM_Zuxalias"] / medians_["BM_LinkFloor"];
-        met_ = ratio <= target;
-        std::printf("zuxalias over %d long names: %.2f x its floor (at most %.2f x): %s\n",
-                    cartridges, ratio, target, met_ ? "met" : "MISSED");
-    }
-    bool met() const { return met_; }
-
-   private:
-    bool met_ = false;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -248,6 +231,7 @@ int main(int argc, char** argv) {
         std::printf("zuxalias over %d long names: %.2f system calls a name (at most %.0f): %s\n",
                     cartridges, calls, callsLimit, fewCalls ? "met" : "MISSED");
     }
-    RatioReporter reporter;
+    FloorRatioReporter reporter("zuxalias over " + std::to_string(cartridges) + " long names",
+                                "BM_Zuxalias", "BM_LinkFloor", target);
     return runSideBySide(argc, argv, reporter) && reporter.met() && fewCalls ? 0 : 1;
 }

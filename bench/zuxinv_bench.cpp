@@ -121,27 +121,11 @@ void BM_Zuxinv(benchmark::State& state) {
 BENCHMARK(BM_IoFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9);
 BENCHMARK(BM_Zuxinv)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9);
 
-// The console report, then zuxinv's median time as a multiple of the floor's.
-class RatioReporter : public MedianReporter {
-   public:
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (!medians_.count("BM_IoFloor") || !medians_.count("BM_Zuxinv")) return;
-        double ratio = medians_["BM_Zuxinv"] / medians_["BM_IoFloor"];
-        met_ = ratio <= target;
-        std::printf("zuxinv over %d cartridges: %.2f x its floor (at most %.2f x): %s\n",
-                    cartridges, ratio, target, met_ ? "met" : "MISSED");
-    }
-    bool met() const { return met_; }
-
-   private:
-    bool met_ = false;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     folder();
-    RatioReporter reporter;
+    FloorRatioReporter reporter("zuxinv over " + std::to_string(cartridges) + " cartridges",
+                                "BM_Zuxinv", "BM_IoFloor", target);
     return runSideBySide(argc, argv, reporter) && reporter.met() ? 0 : 1;
 }
