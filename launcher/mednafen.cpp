@@ -48,13 +48,6 @@ std::uint32_t rgbAt(std::string_view bytes, std::size_t entry, std::uint32_t oth
     return b(3 * entry) << 16 | b(3 * entry + 1) << 8 | b(3 * entry + 2);
 }
 
-std::string baseName(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.find_last_of('.');
-    return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
-}
-
 // ---- the user's base folder ----
 
 // The folders of the base folder that a run shares with the user, by their settings and their

@@ -56,13 +56,6 @@ std::string line(std::string_view key, std::string_view value) {
     return std::string(key) + " = \"" + std::string(value) + "\"\n";
 }
 
-std::string baseName(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.find_last_of('.');
-    return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
-}
-
 std::string envText(const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr ? std::string() : value;

@@ -22,6 +22,13 @@ std::vector<std::string_view> linesOf(std::string_view text) {
     return lines;
 }
 
+std::string baseName(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
+}
+
 Text<120> gamefile(const Session& session, std::string_view gameName, std::string_view ext) {
     return cart::gamefile(session.gamePath, gameName, ext);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,9 @@ Text<120> gamefile(const Session& session, std::string_view gameName, std::strin
 // The lines of a text with their line feeds, as an emulator's own settings file holds them:
 // what a run copies of the user's file goes back byte for byte.
 std::vector<std::string_view> linesOf(std::string_view text);
+// A host path's last part without its extension (a leading dot is no extension): the base
+// that an emulator names a game's own files by (ASTEROX for /carts/ASTEROX.GB).
+std::string baseName(std::string_view path);
 // 1 when a file, a directory or a link (dangling or not) of that DOS name exists, else 0.
 int16_t fileExists(std::string_view filename);
 // A file that could not be written, as the user is told: its name as the screen shows it, the
