@@ -311,15 +311,13 @@ MgbaLimit mgbaLimit(const Code& code) {
 }
 
 bool isMgbaProgram(std::string_view program) {
-    std::size_t slash = program.find_last_of("/\\");
-    std::string_view base = slash == std::string_view::npos ? program : program.substr(slash + 1);
-    return dos::sameLetters(base, "mgba") || dos::sameLetters(base, "mgba-qt");
+    return emulatorOf(program) == Emulator::mgba;
 }
 
 Emulator emulatorOf(std::string_view program) {
-    if (isMgbaProgram(program)) return Emulator::mgba;
     std::size_t slash = program.find_last_of("/\\");
     std::string_view base = slash == std::string_view::npos ? program : program.substr(slash + 1);
+    if (dos::sameLetters(base, "mgba") || dos::sameLetters(base, "mgba-qt")) return Emulator::mgba;
     if (dos::sameLetters(base, "mednafen")) return Emulator::mednafen;
     if (dos::sameLetters(base, "retroarch")) return Emulator::gambatte;
     return Emulator::other;
