@@ -15,9 +15,27 @@
 #include "cart/launcherfile.h"
 #include "dos/ascii.h"
 #include "dos/files.h"
+#include "dos/records.h"
 #include "launcher/cfgfile.h"
 #include "launcher/fatal.h"
 #include "launcher/strings.h"
+
+namespace {
+
+dos::RecordPool& records() {
+    static dos::RecordPool pool(sizeof(gbfile));
+    return pool;
+}
+
+}  // namespace
+
+void* gbfile::operator new(std::size_t) {
+    return records().take();
+}
+
+void gbfile::operator delete(void* record) noexcept {
+    records().give(record);
+}
 
 gbfile* newgbfile() {
     try {

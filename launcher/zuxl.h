@@ -2,6 +2,7 @@
 // them, launcher/session.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cart/game.h"
@@ -9,10 +10,14 @@
 
 // One game of the catalogue: its texts as the launcher file keeps them, which codes are on, and
 // its place in the list. The head record (the session's `first`) is not a game (empty name).
-struct gbfile : cart::GameTexts {
+struct gbfile final : cart::GameTexts {
     int16_t genieActive[cart::slotCount];  // 1 on, 0 off; never stored in a file
     gbfile* next;
     gbfile* prev;
+
+    // Thousands are made at every start, in one pool of records.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* record) noexcept;
 };
 
 // The emulator's options as the text that follows each keyword in an option file.

@@ -1,0 +1,82 @@
+#include "dos/records.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace dos {
+namespace {
+
+// Two of the system's large pages: a block holds thousands of records, and a small list
+// touches a large page or two.
+constexpr std::size_t largePage = std::size_t{2} << 20;
+constexpr std::size_t blockSize = 2 * largePage;
+
+// A sanitizer watches only what the allocator gives: under one, every record is its own
+// allocation, so that a record used after it was given back is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ownAllocation = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ownAllocation = true;
+#else
+constexpr bool ownAllocation = false;
+#endif
+#else
+constexpr bool ownAllocation = false;
+#endif
+
+// A block aligned to a large page, asked for in large pages; from the allocator where the
+// system will not map one.
+char* newBlock() {
+    const std::size_t asked = blockSize + largePage;
+    void* mapped =
+        ::mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return static_cast<char*>(::operator new(blockSize));
+    char* start = static_cast<char*>(mapped);
+    char* aligned = reinterpret_cast<char*>(
+        (reinterpret_cast<std::uintptr_t>(start) + largePage - 1) & ~(largePage - 1));
+    if (aligned != start) ::munmap(start, static_cast<std::size_t>(aligned - start));
+    if (char* tail = aligned + blockSize; tail != start + asked)
+        ::munmap(tail, static_cast<std::size_t>(start + asked - tail));
+#ifdef MADV_HUGEPAGE
+    // A hint: without large pages the block is an ordinary one.
+    (void)::madvise(aligned, blockSize, MADV_HUGEPAGE);
+#endif
+    return aligned;
+}
+
+}  // namespace
+
+RecordPool::RecordPool(std::size_t recordSize) {
+    const std::size_t align = alignof(std::max_align_t);
+    const std::size_t least = recordSize < sizeof(void*) ? sizeof(void*) : recordSize;
+    size_ = (least + align - 1) / align * align;
+}
+
+void* RecordPool::take() {
+    if (ownAllocation) return ::operator new(size_);
+    if (free_ != nullptr) {
+        void* record = free_;
+        std::memcpy(&free_, record, sizeof free_);
+        return record;
+    }
+    if (static_cast<std::size_t>(end_ - next_) < size_) {
+        next_ = newBlock();
+        end_ = next_ + blockSize;
+    }
+    void* record = next_;
+    next_ += size_;
+    return record;
+}
+
+void RecordPool::give(void* record) noexcept {
+    if (record == nullptr) return;
+    if (ownAllocation) return ::operator delete(record);
+    std::memcpy(record, &free_, sizeof free_);
+    free_ = record;
+}
+
+}  // namespace dos
