@@ -142,10 +142,13 @@ class FolderScan {
 // A stretch of a program's start reads each folder once: while the listings are held, the
 // case-insensitive lookups and the sweeps of temporary files take a folder's names from the
 // first read of it, however recent its last change, and the program's own changes reach that
-// listing (a file it makes is added to it, a rename or a delete has it read again). What
-// another process changes meanwhile is taken as changed after the stretch, as it could have
-// been: the stretch is short and never waits for the user, and a listing held for over a
-// second is read again all the same. Release drops every listing kept for the hold alone.
+// listing (a file it makes or deletes is taken in, a rename has it read again). What another
+// process changes meanwhile is taken as changed after the stretch, as it could have been: the
+// stretch is short and never waits for the user, and a listing held for over a second is read
+// again all the same. Release drops every listing kept for the hold alone; one read once the
+// folder's last change had settled stays, with the program's own changes, for as long as the
+// folder's stamp stays the one after them (so a scan after a wait for the user reads the
+// folder only when another process has changed it since).
 void holdListings();
 void releaseListings();
 // The program's own changes to a folder made other than through the functions here: a file

@@ -30,8 +30,11 @@ Result renameFile(std::string_view from, std::string_view to) {
 
 Result removeFile(std::string_view dosName) {
     std::string path = hostPath(dosName);
-    forgetListings();
-    return fromErrno(::unlink(path.c_str()) == 0);
+    const bool removed = ::unlink(path.c_str()) == 0;
+    const int why = errno;
+    if (removed) removedFile(path);
+    errno = why;
+    return fromErrno(removed);
 }
 
 long long fileSize(std::string_view dosName) {

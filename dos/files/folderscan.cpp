@@ -1,7 +1,9 @@
 // Directory searches, and the one read of a folder for a program's start with its counts and
 // its sweep of our temporary files.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <ctime>
@@ -88,60 +90,111 @@ std::pair<std::string, std::string_view> splitPattern(std::string_view pattern) 
     return {std::string(), pattern};
 }
 
-// A regular file, or a link to one, by its entry in dir.
-bool isRegularEntry(const std::string& dir, const dirent* e) {
-    if (e->d_type == DT_REG) return true;
-    if (e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) return false;
-    return isRegularFile(joinPath(dir, e->d_name));
+// A regular file, or a link to one, by its entry in dir (its name and d_type).
+bool isRegularEntry(const std::string& dir, const char* name, unsigned char type) {
+    if (type == DT_REG) return true;
+    if (type != DT_UNKNOWN && type != DT_LNK) return false;
+    return isRegularFile(joinPath(dir, name));
 }
 
 // One read of a folder for a directory search, and what else the read was asked to gather.
 struct FolderRead {
     std::vector<std::string> found;
     SearchCounts counts;
-    std::vector<std::string> names;  // when wanted: every name
-    std::vector<std::string> temps;  // when wanted: the names with our temporary file's mark
+    std::vector<std::string> names;    // when wanted: every name
+    std::vector<unsigned char> types;  // and its entry's type
+    std::vector<std::string> temps;    // when wanted: the names with our temporary file's mark
     bool read = false;
 };
 
-// The directory search of findFiles, with the counts asked for (countLong, aside) and, for a
-// launcher's start, the folder's names and our temporary files (all).
-FolderRead readFolder(const std::string& dir, std::string_view namePattern, bool countLong,
-                      std::string_view aside, bool all) {
-    FolderRead r;
-    std::vector<std::string> longOnes;
-    std::set<std::pair<dev_t, ino_t>> asideFiles;
-    const NamePattern wanted(namePattern), besides(aside);
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return r;
-    r.read = true;
-    while (dirent* e = ::readdir(d)) {
-        std::string_view name = e->d_name;
-        if (all) {
-            r.names.emplace_back(name);
-            if (isTempName(name)) r.temps.emplace_back(name);
+// The directory search of findFiles over a folder's entries, as they come, with the counts
+// asked for (countLong, aside) and, for a launcher's start, the folder's names and our
+// temporary files (all).
+class Search {
+   public:
+    Search(const std::string& dir, std::string_view namePattern, bool countLong,
+           std::string_view aside, bool all)
+        : dir_(dir),
+          wanted_(namePattern),
+          besides_(aside),
+          countLong_(countLong),
+          aside_(!aside.empty()),
+          all_(all) {}
+
+    void entry(const char* entryName, unsigned char type) {
+        std::string_view name = entryName;
+        if (all_) {
+            r_.names.emplace_back(name);
+            r_.types.push_back(type);
+            if (isTempName(name)) r_.temps.emplace_back(name);
         }
-        if (name.empty() || name[0] == '.') continue;
+        if (name.empty() || name[0] == '.') return;
         bool dosName = isDosName(name);
         // Each file once, whichever of its names the folder holds.
         struct stat st;
-        if (!aside.empty() && besides.matches(name) &&
-            ::stat(joinPath(dir, name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            asideFiles.insert({st.st_dev, st.st_ino});
-        if (!dosName && !countLong) continue;
-        if (!wanted.matches(name) || !isRegularEntry(dir, e)) continue;
-        (dosName ? r.found : longOnes).emplace_back(name);
+        if (aside_ && besides_.matches(name) && ::stat(joinPath(dir_, name).c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            asideFiles_.insert({st.st_dev, st.st_ino});
+        if (!dosName && !countLong_) return;
+        if (!wanted_.matches(name) || !isRegularEntry(dir_, entryName, type)) return;
+        (dosName ? r_.found : longOnes_).emplace_back(name);
     }
+
+    FolderRead done() {
+        r_.read = true;
+        if (countLong_) r_.counts.longNames = unreached(dir_, r_.found, longOnes_);
+        // A file set aside that a found name leads to (a DOS-named link to it) is found all
+        // the same.
+        struct stat st;
+        if (!asideFiles_.empty())
+            for (const std::string& name : r_.found)
+                if (::stat(joinPath(dir_, name).c_str(), &st) == 0)
+                    asideFiles_.erase({st.st_dev, st.st_ino});
+        r_.counts.aside = static_cast<long>(asideFiles_.size());
+        return std::move(r_);
+    }
+
+   private:
+    const std::string& dir_;
+    const NamePattern wanted_, besides_;
+    const bool countLong_, aside_, all_;
+    FolderRead r_;
+    std::vector<std::string> longOnes_;
+    std::set<std::pair<dev_t, ino_t>> asideFiles_;
+};
+
+FolderRead readFolder(const std::string& dir, std::string_view namePattern, bool countLong,
+                      std::string_view aside, bool all) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return {};
+    Search search(dir, namePattern, countLong, aside, all);
+    while (dirent* e = ::readdir(d)) search.entry(e->d_name, e->d_type);
     ::closedir(d);
-    if (countLong) r.counts.longNames = unreached(dir, r.found, longOnes);
-    // A file set aside that a found name leads to (a DOS-named link to it) is found all the same.
-    struct stat st;
-    if (!asideFiles.empty())
-        for (const std::string& name : r.found)
-            if (::stat(joinPath(dir, name).c_str(), &st) == 0)
-                asideFiles.erase({st.st_dev, st.st_ino});
-    r.counts.aside = static_cast<long>(asideFiles.size());
-    return r;
+    return search.done();
+}
+
+// The same search over a listing kept of the folder, which holds its names as they are now.
+FolderRead readListing(const std::string& dir, const Listing& listing, std::string_view namePattern,
+                       std::string_view aside) {
+    Search search(dir, namePattern, true, aside, false);
+    for (std::size_t i = 0; i < listing.size(); ++i)
+        search.entry(listing.name(i).c_str(), listing.type(i));
+    return search.done();
+}
+
+// The status of a folder now: where it lies on a file server, asked of the server rather than
+// of what the client last heard, as opening the folder to read it would.
+bool statNow(const char* path, struct stat& st) {
+    struct statx x;
+    if (::statx(AT_FDCWD, path, AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) != 0)
+        return ::stat(path, &st) == 0;
+    st = {};
+    st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    st.st_ino = x.stx_ino;
+    st.st_mode = x.stx_mode;
+    st.st_mtim.tv_sec = x.stx_mtime.tv_sec;
+    st.st_mtim.tv_nsec = x.stx_mtime.tv_nsec;
+    return true;
 }
 
 }  // namespace
@@ -164,6 +217,7 @@ struct FolderScan::Read {
     std::string dir;
     bool read = false;
     std::vector<std::string> names;
+    std::vector<unsigned char> types;
     timespec mtime{};
     // Made from the names when first asked for, unless the lookups in the folder take it at once.
     std::shared_ptr<const Listing> listing;
@@ -173,8 +227,9 @@ struct FolderScan::Read {
         auto made = std::make_shared<Listing>();
         made->mtime = mtime;
         made->reserve(names.size());
-        for (const std::string& name : names) made->add(name);
+        for (std::size_t i = 0; i < names.size(); ++i) made->add(names[i], types[i]);
         names = {};
+        types = {};
         listing = made;
         return made;
     }
@@ -184,15 +239,28 @@ FolderScan::FolderScan(std::string_view pattern, std::string_view aside)
     : read_(std::make_unique<Read>()) {
     auto [dir, namePattern] = splitPattern(pattern);
     read_->dir = dir;
-    const char* path = dir.empty() ? "." : dir.c_str();
-    // The time stamp is taken before the names, so a change in between shows at the next look.
+    // The time stamp is taken before the names, so a change in between shows at the next look;
+    // from the file server itself, where the folder is on one, as a read of the names would.
     struct stat st;
-    const bool stamped = ::stat(path, &st) == 0;
+    const bool stamped = statNow(dir.empty() ? "." : dir.c_str(), st);
+    // A start's first lookups kept the folder's names, and nothing has changed them since:
+    // they are not read twice.
+    if (std::shared_ptr<const Listing> kept = stamped ? keptListing(st) : nullptr) {
+        FolderRead r = readListing(dir, *kept, namePattern, aside);
+        found_ = std::move(r.found);
+        counts_ = r.counts;
+        read_->read = true;
+        read_->mtime = st.st_mtim;
+        read_->temps = kept->temps;
+        read_->listing = kept;
+        return;
+    }
     FolderRead r = readFolder(dir, namePattern, true, aside, true);
     found_ = std::move(r.found);
     counts_ = r.counts;
     read_->read = r.read;
     read_->names = std::move(r.names);
+    read_->types = std::move(r.types);
     read_->temps = std::move(r.temps);
     if (!r.read || !stamped) return;
     read_->mtime = st.st_mtim;

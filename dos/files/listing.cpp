@@ -42,7 +42,7 @@ namespace {
 bool readListing(const char* dir, Listing& listing) {
     DIR* d = ::opendir(dir);
     if (!d) return false;
-    while (dirent* e = ::readdir(d)) listing.add(e->d_name);
+    while (dirent* e = ::readdir(d)) listing.add(e->d_name, e->d_type);
     ::closedir(d);
     return true;
 }
@@ -70,6 +70,12 @@ bool current(const Listing& listing, const struct stat& st) {
 
 }  // namespace
 
+std::shared_ptr<const Listing> keptListing(const struct stat& st) {
+    auto kept = listings.find(std::make_pair(st.st_dev, st.st_ino));
+    if (kept == listings.end() || !current(*kept->second, st)) return nullptr;
+    return kept->second;
+}
+
 std::shared_ptr<const Listing> listingOf(const std::string& dir) {
     const char* path = dir.empty() ? "." : dir.c_str();
     struct stat st;
@@ -93,7 +99,9 @@ std::string findInDirectory(const std::string& dir, std::string_view name) {
 }
 
 void holdListings() {
-    forgetListings();
+    releaseListings();
+    // A listing kept from before serves the hold by its time stamp alone, not as one of its own.
+    for (auto& kept : listings) kept.second->readAt = {};
     held = true;
 }
 
@@ -102,15 +110,34 @@ void releaseListings() {
     std::erase_if(listings, [](const auto& kept) { return kept.second->heldOnly; });
 }
 
-void madeFile(const std::string& hostPath) {
-    if (!held) return;
+namespace {
+
+// The program's own change at hostPath, made just now, taken into the held listing of its
+// folder by change; without one, every listing is read again.
+template <typename Change>
+void takeIn(const std::string& hostPath, Change change) {
     struct stat st;
     const std::string dir = folderOf(hostPath);
-    if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return forgetListings();
+    if (!held || ::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return forgetListings();
     auto kept = listings.find(std::make_pair(st.st_dev, st.st_ino));
-    if (kept == listings.end()) return;
-    kept->second->add(baseOf(hostPath));
-    kept->second->heldOnly = true;
+    if (kept == listings.end()) return forgetListings();
+    change(*kept->second, baseOf(hostPath));
+    // The listing holds the folder as its stamp after our change says, as it held it before:
+    // another process's change after that stamp moves it again. Asked for at once, the stamp
+    // is the one of our change (a file system that stamps finer once a stamp has been read
+    // gives the next change a later one even within the same tick).
+    kept->second->mtime = st.st_mtim;
+}
+
+}  // namespace
+
+void madeFile(const std::string& hostPath) {
+    takeIn(hostPath,
+           [](Listing& listing, const std::string& name) { listing.add(name, DT_UNKNOWN); });
+}
+
+void removedFile(const std::string& hostPath) {
+    takeIn(hostPath, [](Listing& listing, const std::string& name) { listing.remove(name); });
 }
 
 void changedFolders() {

@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -21,7 +23,8 @@ namespace dos {
 // thousands of games looks up a description file for each), and read again when the
 // directory's modification time has moved: a name added, removed or renamed by any process
 // moves it. A name is found by its lower-case form in a table of its own: thousands of names
-// are taken in at every start, and the lookups are few but for a scan's.
+// are taken in at every start, and the lookups are few but for a scan's. Every name is kept,
+// with its entry's type, in the order listed, so that a directory search can be made from it.
 class Listing {
    public:
     timespec mtime{};
@@ -31,27 +34,43 @@ class Listing {
 
     void reserve(std::size_t n) {
         names_.reserve(n);
+        types_.reserve(n);
         grow(n);
     }
-    // Of case-variants, the first listed is the one found.
-    void add(std::string_view name) {
+    // type is the entry's d_type (DT_UNKNOWN when not known).
+    void add(std::string_view name, unsigned char type) {
         if (isTempName(name)) temps.emplace_back(name);
-        if (2 * (names_.size() + 1) > slots_.size()) grow(names_.size() + 1);
-        std::size_t at = slotOf(name);
-        if (slots_[at] != 0) return;
         names_.emplace_back(name);
-        slots_[at] = static_cast<std::uint32_t>(names_.size());
+        types_.push_back(type);
+        index(names_.size() - 1);
     }
-    // The name listed that is name in any case; null when none is.
+    // Takes the name out exactly as it is spelt; another spelling of it is found after.
+    void remove(std::string_view name) {
+        std::erase(temps, name);
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            if (names_[i] != name) continue;
+            names_.erase(names_.begin() + static_cast<std::ptrdiff_t>(i));
+            types_.erase(types_.begin() + static_cast<std::ptrdiff_t>(i));
+            reindex(slots_.size());
+            return;
+        }
+    }
+    // The name listed that is name in any case; null when none is. Of case-variants, the
+    // first listed is the one found.
     const std::string* find(std::string_view name) const {
         if (slots_.empty()) return nullptr;
         std::uint32_t slot = slots_[slotOf(name)];
         return slot == 0 ? nullptr : &names_[slot - 1];
     }
+    std::size_t size() const { return names_.size(); }
+    const std::string& name(std::size_t i) const { return names_[i]; }
+    unsigned char type(std::size_t i) const { return types_[i]; }
 
    private:
     std::vector<std::string> names_;
+    std::vector<unsigned char> types_;
     std::vector<std::uint32_t> slots_;  // 1 + the index of a name in names_, 0 for none
+    std::size_t indexed_ = 0;           // the slots taken
 
     static std::uint64_t hashOf(std::string_view name) {
         std::uint64_t h = 14695981039346656037ULL;
@@ -70,16 +89,22 @@ class Listing {
         while (slots_[at] != 0 && !alike(names_[slots_[at] - 1], name)) at = (at + 1) & mask;
         return at;
     }
+    void index(std::size_t i) {
+        if (2 * (indexed_ + 1) > slots_.size()) return grow(indexed_ + 1);
+        std::size_t at = slotOf(names_[i]);
+        if (slots_[at] != 0) return;
+        slots_[at] = static_cast<std::uint32_t>(i + 1);
+        ++indexed_;
+    }
     void grow(std::size_t n) {
         std::size_t size = 16;
         while (size < 2 * n) size *= 2;
-        if (size <= slots_.size()) return;
+        if (size > slots_.size()) reindex(size);
+    }
+    void reindex(std::size_t size) {
         slots_.assign(size, 0);
-        for (std::size_t i = 0; i < names_.size(); ++i) {
-            std::size_t at = hashOf(names_[i]) & (size - 1);
-            while (slots_[at] != 0) at = (at + 1) & (size - 1);
-            slots_[at] = static_cast<std::uint32_t>(i + 1);
-        }
+        indexed_ = 0;
+        for (std::size_t i = 0; i < names_.size(); ++i) index(i);
     }
 };
 
@@ -95,9 +120,14 @@ bool settled(const timespec& mtime);
 // Keeps the listing of the directory whose status st was taken before its names were read,
 // once its time stamp has settled, or while the listings are held.
 void keepListing(const struct stat& st, const std::shared_ptr<Listing>& listing);
+// The kept listing of the directory of status st when it still holds its names; else none.
+std::shared_ptr<const Listing> keptListing(const struct stat& st);
 // The names of directory dir (host path, "" for the current one), read when no kept listing
 // of its present state is at hand; none when it cannot be read.
 std::shared_ptr<const Listing> listingOf(const std::string& dir);
+// A file of the program's own deleted at hostPath, which a held listing takes in; without a
+// hold, every listing is read again.
+void removedFile(const std::string& hostPath);
 // Finds name in directory dir (host path, "" for the current one) without regard to case.
 std::string findInDirectory(const std::string& dir, std::string_view name);
 

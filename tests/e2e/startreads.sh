@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The start reads each folder once before the title's key, whatever its locks, its recovery and
-# its sweeps look up there, and the scan reads the cartridge folder once more: zuxl runs under
-# strace in a real terminal over 300 cartridges in a folder changed a moment ago (the lookups
-# of names that are not there cannot keep a listing of it), with the user's option file spelled
-# in another case, which the defaults still come from. Each whole read of a folder ends in a getdents64 that returns 0; they are
-# counted up to the main screen, with the cartridges beside the launcher and in CARTS\ (where
-# the main screen's first lookups read the launcher's folder again, after the scan).
+# its sweeps look up there. The scan reads the cartridge folder once more when it was changed a
+# moment before the start (a listing read then could miss a change within the same tick of the
+# file system's clock), and not at all when its last change is old (as a user's folder's is):
+# the start's own lock files do not make it read again. zuxl runs under strace in a real
+# terminal over 300 cartridges, with the user's option file spelled in another case, which the
+# defaults still come from. Each whole read of a folder ends in a getdents64 that returns 0;
+# they are counted up to the main screen, with the cartridges beside the launcher and in CARTS\
+# (where, changed a moment ago, the main screen's first lookups read the launcher's folder
+# again, after the scan).
 set -euo pipefail
 : "${ZUXL:?ZUXL names the zuxl binary}"
 # shellcheck source=lib/tmux.bash
@@ -23,7 +26,7 @@ whole_reads() {
 }
 
 check() {
-    local case=$1 carts=$2 dir="$work/$1"
+    local case=$1 carts=$2 age=$3 dir="$work/$1"
     mkdir -p "$dir/$carts"
     (
         printf 'zux-dos.exe\r\n%s\\\r\n' "${carts:-.}"
@@ -34,6 +37,7 @@ check() {
         printf '**\r\n'
     ) >"$dir/zuxl.cfg"
     printf -- '-vp 500\r\n' >"$dir/Zux-Dos.Cfg"
+    if [ "$age" = old ]; then touch -d '1 hour ago' "$dir" "$dir/$carts"; fi
 
     # The leak check of a sanitizer build cannot run under a tracer; the rest of it can.
     session "$dir" "ASAN_OPTIONS='${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0' \
@@ -50,7 +54,12 @@ check() {
     local here cartsAt
     here=$(cd "$dir" && pwd -P)
     cartsAt=$(cd "$dir/$carts" && pwd -P)
-    if [ -z "$carts" ]; then
+    if [ "$age" = old ]; then
+        [ "$(whole_reads "$work/$case.shown" "$here")" -eq 1 ] ||
+            fail "the launcher's folder was read $(whole_reads "$work/$case.shown" "$here") times, not once"
+        [ "$(whole_reads "$work/$case.shown" "$cartsAt")" -eq 1 ] ||
+            fail "the cartridge folder was read $(whole_reads "$work/$case.shown" "$cartsAt") times, not once"
+    elif [ -z "$carts" ]; then
         [ "$(whole_reads "$work/$case.shown" "$here")" -eq 2 ] ||
             fail "the folder was read $(whole_reads "$work/$case.shown" "$here") times, not twice"
     else
@@ -62,6 +71,8 @@ check() {
     fi
 }
 
-check beside ""
-check incarts CARTS
+check beside "" new
+check incarts CARTS new
+check oldbeside "" old
+check oldincarts CARTS old
 echo "start reads each folder once before the title: ok"

@@ -3,6 +3,7 @@
 // spare a user's files.
 #include "dos/files.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -195,9 +196,9 @@ TEST_F(DosFiles, HeldListingsReadAFolderOnceAndTakeInTheProgramsOwnChanges) {
         ASSERT_EQ(lock.take("zuxl.lck"), dos::RunLock::Take::taken);
         EXPECT_EQ(dos::hostPath("ZUXL.LCK"), "zuxl.lck");
         EXPECT_FALSE(dos::exists("later.txt"));
+        // A temporary file it sweeps away has the folder read again.
         dos::removeStaleTemps("ZUXL.CFG");
         EXPECT_FALSE(fs::exists(".zuxl.cfg.zuxl-temp-Ab12Cd"));
-        // A delete of its own has the folder read again.
         lock.release(true);
     }
     EXPECT_FALSE(dos::exists("zuxl.lck"));
@@ -213,6 +214,47 @@ TEST_F(DosFiles, HeldListingsReadAFolderOnceAndTakeInTheProgramsOwnChanges) {
     dos::releaseListings();
     EXPECT_TRUE(dos::exists("final.txt"));
     EXPECT_EQ(dos::hostPath("zux-dos.cfg"), "Zux-Dos.Cfg");
+}
+
+// A start in a folder whose last change is old: the read of its first lookups serves the
+// scan after the title too, the start's own lock files (made, and one deleted) taken in, until
+// another process changes the folder while the title waits.
+TEST_F(DosFiles, AScanReadsTheFolderAgainOnlyWhenAnotherProcessChangedItSinceTheStart) {
+    writeFile("A.GB", "");
+    writeFile("Zux-Dos.Cfg", "the user's options");
+    const timespec hourAgo = {::time(nullptr) - 3600, 0};
+    const timespec old[2] = {hourAgo, hourAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, ".", old, 0), 0);
+
+    dos::holdListings();
+    EXPECT_EQ(dos::hostPath("zux-dos.cfg"), "Zux-Dos.Cfg");
+    dos::RunLock folderLock, optionsLock;
+    ASSERT_EQ(folderLock.take("zuxl.lck"), dos::RunLock::Take::taken);
+    ASSERT_EQ(optionsLock.take("zux-dos.lck"), dos::RunLock::Take::taken);
+    optionsLock.release(true);
+    dos::releaseListings();
+    // A file put in with the folder's stamp set back, as a change within the tick of the
+    // start's own would leave it: the scan that does not see it has not read the folder.
+    struct stat st;
+    ASSERT_EQ(::stat(".", &st), 0);
+    writeFile("HIDDEN.GB", "");
+    const timespec same[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, ".", same, 0), 0);
+    auto scanned = [] {
+        dos::holdListings();
+        dos::FolderScan scan("*.gb", "*.gbc");
+        std::vector<std::string> found = scan.found();
+        std::sort(found.begin(), found.end());
+        EXPECT_TRUE(scan.mayHold("ZUXL.LCK"));
+        EXPECT_FALSE(scan.mayHold("zux-dos.lck"));
+        dos::releaseListings();
+        return found;
+    };
+    EXPECT_EQ(scanned(), std::vector<std::string>({"A.GB"}));
+    // Another process's change moves the stamp, however soon after the start's own.
+    writeFile("B.GB", "");
+    EXPECT_EQ(scanned(), std::vector<std::string>({"A.GB", "B.GB", "HIDDEN.GB"}));
+    folderLock.release(true);
 }
 
 TEST_F(DosFiles, AFailedReplacementKeepsTheOldFile) {
