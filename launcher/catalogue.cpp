@@ -201,6 +201,12 @@ void linkgames(Session& session, std::vector<gbfile*>& games) {
 }
 
 int16_t getgames(Session& session, Reading reading) {
+    const int16_t games = scangames(session, reading);
+    endscan(session);
+    return games;
+}
+
+int16_t scangames(Session& session, Reading reading) {
     Text<85> pattern(session.gamePath);
     pattern += "*.gb";
     // The folder is read once for the whole scan: its cartridges, the description files that
@@ -229,7 +235,6 @@ int16_t getgames(Session& session, Reading reading) {
         progress.read(*games.back(), games.size() == names.size());
     }
     linkgames(session, games);
-    endscan(session);
     return static_cast<int16_t>(games.size());
 }
 

@@ -16,6 +16,10 @@ using Reading = void (*)(const gbfile& game);
 // loaded from the launcher file, which is read once for the whole scan, as is the folder (where
 // temporary files of ours that are provably dead go); returns how many.
 int16_t getgames(Session& session, Reading reading = nullptr);
+// getgames but for its end (endscan), which the start leaves until the main screen is up: the
+// hash of what the exit would write, thousands of sections, is made while the screen is read.
+// Nothing may change a game between the two.
+int16_t scangames(Session& session, Reading reading = nullptr);
 // How many cartridges the last getgames left out for names that are not DOS names.
 long longnames(const Session& session);
 // How many .gbc cartridges the last getgames found beside the listed ones (never listed).

@@ -117,7 +117,7 @@ int zuxlMain(Session& session, int argc, char** argv) {
     waitinput(false, true);
     // From the scan's read of the cartridge folder to the main screen's first lookups in it.
     dos::holdListings();
-    int16_t numofgames = getgames(session, showreading);
+    int16_t numofgames = scangames(session, showreading);
     // A press that left the title, or came during the scan, is no click on the main screen: the
     // poll takes a click, the release wait a button still held.
     if (mouse().mouseButtons) {
@@ -133,6 +133,9 @@ int zuxlMain(Session& session, int argc, char** argv) {
         // The pointer shows while the main screen is up.
         PointerShown shown;
         int16_t curpos = updateMenu(session, 0, numofgames, 0, 1);
+        // Shown first, and noted before the first key can change a game.
+        dos::present();
+        endscan(session);
         dos::releaseListings();
         checkcfgwritable(session);
         if (!recovered) failurebox(recovered);
