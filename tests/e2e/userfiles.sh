@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The user's files in a real terminal. A second zuxl started in a folder where one runs says so
 # and ends with status 1, every file as it was. A zuxl.cfg edited by hand during a session stays
-# as edited, and the session's description goes to a new file beside it, which a box names.
+# as edited: a session that changed nothing leaves without a word, and one that did puts its
+# description in a new file beside it, which a box names.
 # Saving a game's options through a link another user planted fails with a box that names the
 # link, and the file behind it keeps its bytes. Run as a user who may write zuxl.cfg but not its
 # folder, the file is written in place; who may write neither is told at start, and the session
@@ -60,6 +61,19 @@ grep -qxF "ZUX Launcher is already running in this folder." "$work/second.out" |
     fail "the second launcher said: $(cat "$work/second.out")"
 rm "$work/second.out" "$work/second.status"
 [ "$(snapshot "$work")" = "$before" ] || fail "the folder changed: $(diff <(echo "$before") <(snapshot "$work"))"
+
+# ---- zuxl.cfg edited by hand during a session that changed nothing: no box, no copy ----
+case="untouched session"
+original=$(cat "$work/zuxl.cfg")
+edited=$'zux-dos.exe\r\nC:\r\n*GAME2.GB\r\nEdited by hand\r\n**\r\n'
+printf '%s' "$edited" >"$work/zuxl.cfg"
+leave
+cmp -s "$work/zuxl.cfg" <(printf '%s' "$edited") || fail "zuxl.cfg holds $(cat -A "$work/zuxl.cfg")"
+[ ! -e "$work/zuxl-1.cfg" ] || fail "a session that changed nothing wrote zuxl-1.cfg"
+printf '%s' "$original" >"$work/zuxl.cfg"
+session "$work" "\"$ZUXL\""
+past_title
+wait_for "GAME2"
 
 # ---- zuxl.cfg edited by hand during the session ----
 case="edited meanwhile"
