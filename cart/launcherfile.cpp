@@ -139,11 +139,12 @@ struct PieceOrder {
     }
 };
 
-bool readline(PieceReader& src, Text<80>& line) {
+// The pieces are at most 79 characters and hold no NUL, so each is the line as an 80-byte line
+// buffer would hold it, and is looked at where it stands.
+bool readline(PieceReader& src, std::string_view& line) {
     if (src.next >= src.text.size()) return false;
-    std::string_view piece = pieceat(src.text, src.next);
-    line = piece;
-    src.next += piece.size() + 1;
+    line = pieceat(src.text, src.next);
+    src.next += line.size() + 1;
     return true;
 }
 
@@ -198,8 +199,8 @@ void splitcode(std::string_view line, GameTexts* game, int slot) {
 
 // Reads up to ten code lines after "!GG codes". Returns false at end of file; otherwise line
 // holds the next line not yet looked at (the section or end line that stopped the codes).
-template <class Source>
-bool codesfrom(Source& fp, Text<80>& line, GameTexts* game) {
+template <class Source, class Line>
+bool codesfrom(Source& fp, Line& line, GameTexts* game) {
     for (int slot = 0; slot < slotCount; ++slot) {
         if (!readline(fp, line)) return false;
         if (startsSection(line)) return true;
@@ -219,11 +220,11 @@ std::string_view dizfromfile(std::string_view text) {
 }
 
 // line is the first line after the section line and is not "!GG codes".
-template <class Source>
-void descriptionfrom(Source& fp, Text<80>& line, GameTexts* game) {
+template <class Source, class Line>
+void descriptionfrom(Source& fp, Line& line, GameTexts* game) {
     for (int slot = 0; slot < descriptionLines; ++slot) {
         if (line == codesLine || startsSection(line)) break;
-        game->gameDiz[slot] = dizfromfile(line.view());
+        game->gameDiz[slot] = dizfromfile(line);
         if (!readline(fp, line)) return;
     }
     // Lines beyond the fourth are passed over, so codes further down the section still load.
@@ -332,9 +333,10 @@ bool lookupdiz(const CfgScan& cfg, GameTexts* game) {
     Text<80> section = sectionline(game);
     auto [from, to] = sectionsof(cfg, section.view());
     PieceReader src{cfg.text, 0};
+    const std::size_t sectionSize = section.size();
     for (auto at = from; at != to; ++at) {
-        src.next = *at + section.size() + 1;
-        Text<80> line;
+        src.next = *at + sectionSize + 1;
+        std::string_view line;
         if (!readline(src, line)) return false;
         if (line == codesLine) {
             // No section line lies among the codes (they end at a line that begins with "*"),

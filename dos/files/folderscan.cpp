@@ -178,7 +178,7 @@ FolderRead readListing(const std::string& dir, const Listing& listing, std::stri
                        std::string_view aside) {
     Search search(dir, namePattern, true, aside, false);
     for (std::size_t i = 0; i < listing.size(); ++i)
-        search.entry(listing.name(i).c_str(), listing.type(i));
+        if (listing.listed(i)) search.entry(listing.name(i).c_str(), listing.type(i));
     return search.done();
 }
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -86,6 +87,10 @@ std::shared_ptr<const Listing> listingOf(const std::string& dir) {
     if (kept != listings.end()) listings.erase(kept);
     auto fresh = std::make_shared<Listing>();
     fresh->mtime = st.st_mtim;
+    // Room for about as many names as the folder's size can hold, so that thousands of them do
+    // not make the table again and again.
+    constexpr long long perName = 24, most = 1 << 20;
+    fresh->reserve(static_cast<std::size_t>(std::clamp<long long>(st.st_size / perName, 0, most)));
     if (!readListing(path, *fresh)) return nullptr;
     keepListing(st, fresh);
     return fresh;

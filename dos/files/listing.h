@@ -44,14 +44,17 @@ class Listing {
         types_.push_back(type);
         index(names_.size() - 1);
     }
-    // Takes the name out exactly as it is spelt; another spelling of it is found after.
+    // Takes the name out exactly as it is spelt; another spelling of it is found after. Its
+    // entry stays, as one that is gone (a start takes out a file or two of thousands).
     void remove(std::string_view name) {
         std::erase(temps, name);
         for (std::size_t i = 0; i < names_.size(); ++i) {
-            if (names_[i] != name) continue;
-            names_.erase(names_.begin() + static_cast<std::ptrdiff_t>(i));
-            types_.erase(types_.begin() + static_cast<std::ptrdiff_t>(i));
-            reindex(slots_.size());
+            if (types_[i] == gone || names_[i] != name) continue;
+            types_[i] = gone;
+            // Another spelling takes its slot; else the slot stays, on the entry that is gone,
+            // so that the names whose search passed it are still found.
+            for (std::size_t j = 0; j < names_.size(); ++j)
+                if (types_[j] != gone && alike(names_[j], name)) return reindex(slots_.size());
             return;
         }
     }
@@ -60,13 +63,16 @@ class Listing {
     const std::string* find(std::string_view name) const {
         if (slots_.empty()) return nullptr;
         std::uint32_t slot = slots_[slotOf(name)];
-        return slot == 0 ? nullptr : &names_[slot - 1];
+        return slot == 0 || types_[slot - 1] == gone ? nullptr : &names_[slot - 1];
     }
+    // The entries as listed, those taken out among them (listed false).
     std::size_t size() const { return names_.size(); }
     const std::string& name(std::size_t i) const { return names_[i]; }
     unsigned char type(std::size_t i) const { return types_[i]; }
+    bool listed(std::size_t i) const { return types_[i] != gone; }
 
    private:
+    static constexpr unsigned char gone = 0xFF;  // no d_type
     std::vector<std::string> names_;
     std::vector<unsigned char> types_;
     std::vector<std::uint32_t> slots_;  // 1 + the index of a name in names_, 0 for none
@@ -90,11 +96,12 @@ class Listing {
         return at;
     }
     void index(std::size_t i) {
+        if (types_[i] == gone) return;
         if (2 * (indexed_ + 1) > slots_.size()) return grow(indexed_ + 1);
         std::size_t at = slotOf(names_[i]);
-        if (slots_[at] != 0) return;
+        if (slots_[at] != 0 && types_[slots_[at] - 1] != gone) return;
+        if (slots_[at] == 0) ++indexed_;
         slots_[at] = static_cast<std::uint32_t>(i + 1);
-        ++indexed_;
     }
     void grow(std::size_t n) {
         std::size_t size = 16;

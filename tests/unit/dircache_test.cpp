@@ -1,6 +1,7 @@
 // Case-insensitive lookups read a directory's names once and keep them: whatever changes in
 // the directory afterwards, by another process or by our own file services, the next lookup
 // sees it.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,8 +11,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "dos/files.h"
+#include "dos/files/listing.h"
 #include "tempfolder.h"
 
 namespace fs = std::filesystem;
@@ -112,4 +115,37 @@ TEST_F(DirCache, OurOwnChangesAreSeenAtOnce) {
         setStamp(old);
         EXPECT_EQ(dos::hostPath(c.lookup), c.after) << c.what;
     }
+}
+
+// A listing's own table: every spelling kept, the first one found; a name taken out lets the
+// next spelling be found, and the names whose place in the table lay past it still are.
+TEST(Listing, NamesTakenOutAndPutBackAreFoundInAnyCase) {
+    dos::Listing listing;
+    for (int i = 0; i < 3000; ++i) listing.add("G" + std::to_string(i) + ".GB", DT_REG);
+    listing.add("Zux-Dos.Cfg", DT_REG);
+    listing.add("ZUX-DOS.CFG", DT_REG);
+    listing.add(".zuxl.cfg.zuxl-temp-Ab12Cd", DT_REG);
+    auto found = [&](std::string_view name) {
+        const std::string* at = listing.find(name);
+        return at ? *at : std::string("-");
+    };
+    EXPECT_EQ(found("zux-dos.cfg"), "Zux-Dos.Cfg");
+    listing.remove("ZUX-DOS.CFG");  // the second spelling: the first is still found
+    EXPECT_EQ(found("zux-dos.cfg"), "Zux-Dos.Cfg");
+    listing.add("ZUX-DOS.CFG", DT_REG);
+    listing.remove("Zux-Dos.Cfg");
+    EXPECT_EQ(found("zux-dos.cfg"), "ZUX-DOS.CFG");
+    listing.remove("ZUX-DOS.CFG");
+    EXPECT_EQ(found("Zux-Dos.Cfg"), "-");
+    listing.add("zux-dos.cfg", DT_REG);
+    EXPECT_EQ(found("ZUX-DOS.CFG"), "zux-dos.cfg");
+    listing.remove(".zuxl.cfg.zuxl-temp-Ab12Cd");
+    EXPECT_TRUE(listing.temps.empty());
+    for (int i = 0; i < 3000; i += 2) listing.remove("G" + std::to_string(i) + ".GB");
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(found("g" + std::to_string(i) + ".gb"),
+                  i % 2 ? "G" + std::to_string(i) + ".GB" : "-");
+    std::size_t listed = 0;
+    for (std::size_t i = 0; i < listing.size(); ++i) listed += listing.listed(i);
+    EXPECT_EQ(listed, 1500u + 1);
 }
