@@ -53,7 +53,7 @@ class TextPieces {
         return static_cast<std::size_t>(at_ - begin_);
     }
     // Appends the next piece to out; false at the end of the file.
-    bool next(std::string& out) {
+    bool next(dos::LargeText& out) {
         int n = 0;
         bool cut = false;  // a NUL ends what stripstring keeps of the piece
         while (n < 79) {
@@ -107,11 +107,11 @@ class TextPieces {
 
 // The launcher file read into memory, taken piece by piece as readline takes it from the file.
 struct PieceReader {
-    const std::string& text;
+    const dos::LargeText& text;
     std::size_t next;
 };
 
-std::string_view pieceat(const std::string& text, std::size_t at) {
+std::string_view pieceat(const dos::LargeText& text, std::size_t at) {
     std::size_t end = text.find('\n', at);
     return std::string_view(text).substr(at, end - at);
 }
@@ -130,7 +130,7 @@ int comparepiece(const char* p, std::string_view other) {
 
 // Orders piece positions by the pieces there; a piece itself may stand for one.
 struct PieceOrder {
-    const std::string& text;
+    const dos::LargeText& text;
     bool operator()(std::size_t at, std::string_view piece) const {
         return comparepiece(text.data() + at, piece) < 0;
     }
@@ -270,7 +270,7 @@ bool loadcfgscan(CfgScan& cfg, std::string_view name) {
     // The bytes are read whole and taken apart in memory exactly as the text mode and the line
     // reader take them from the file, byte by byte: a byte at a time through the file services
     // costs more than all the rest of a start-up with thousands of games.
-    std::string bytes;
+    dos::LargeText bytes;
     const long long size = dos::fileSize(name);
     // At once where the size is known, in pieces for what comes beyond it.
     bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
@@ -407,7 +407,7 @@ std::vector<SectionBytes> sectionsbut(const CfgScan& cfg, const std::vector<std:
 }
 
 void forgetbytes(CfgScan& cfg) {
-    std::string().swap(cfg.bytes);
+    dos::LargeText().swap(cfg.bytes);
     std::vector<CfgScan::Span>().swap(cfg.spans);
 }
 

@@ -14,6 +14,7 @@
 #include "cart/text.h"
 #include "dos/files.h"
 #include "dos/lock.h"
+#include "dos/memory.h"
 
 namespace cart {
 
@@ -67,7 +68,7 @@ CfgHead readhead(dos::InFile& fp);
 struct CfgScan {
     // The pieces, stripped as the scan reads them, each followed by a line feed (which no
     // piece holds): one byte of memory for a byte of the file, whatever the lines' lengths.
-    std::string text;
+    dos::LargeText text;
     // Where every piece that begins with "*" and comes before the first "**" piece starts in
     // text, ordered by the piece, and of equal pieces in file order.
     std::vector<std::size_t> sections;
@@ -78,7 +79,7 @@ struct CfgScan {
     // The file's bytes as read, and where each section of sections lies in them, in file
     // order: from its line up to the next line that begins with "*" (the end line too), or to
     // the end of the file. A section no program rewrites goes back byte for byte.
-    std::string bytes;
+    dos::LargeText bytes;
     struct Span {
         std::size_t piece;     // where its line stands in text
         std::size_t from, to;  // its bytes

@@ -15,7 +15,7 @@
 #include "cart/launcherfile.h"
 #include "dos/ascii.h"
 #include "dos/files.h"
-#include "dos/records.h"
+#include "dos/memory.h"
 #include "launcher/cfgfile.h"
 #include "launcher/fatal.h"
 #include "launcher/strings.h"

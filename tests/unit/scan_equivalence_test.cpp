@@ -188,7 +188,7 @@ TEST_F(ScanEquivalence, TheIndexHoldsThePiecesOfTheLineReader) {
         }
         cart::CfgScan cfg;
         ASSERT_TRUE(loadcfgscan(cfg));
-        EXPECT_EQ(cfg.text, pieces) << testing::PrintToString(file);
+        EXPECT_EQ(std::string_view(cfg.text), pieces) << testing::PrintToString(file);
         EXPECT_EQ(cfg.ended, ended) << testing::PrintToString(file);
         std::sort(cfg.sections.begin(), cfg.sections.end());
         EXPECT_EQ(cfg.sections, sections) << testing::PrintToString(file);

@@ -1,10 +1,12 @@
-#include "dos/records.h"
+#include "dos/memory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "launcher/zuxl.h"
@@ -62,4 +64,28 @@ TEST(RecordPool, GameRecordsAreMadeEmptyAndGivenBack) {
     EXPECT_EQ(again->genieActive[3], 0);
     EXPECT_EQ(again->next, nullptr);
     delete again;
+}
+
+// Blocks below a megabyte and above it, each writable to its last byte and given back; a text
+// that grows through the megabyte keeps every byte it held.
+TEST(LargeMemory, BlocksOfAnySizeAreWholeAndTextGrowsThroughTheMegabyteIntact) {
+    for (std::size_t size :
+         {std::size_t{1}, std::size_t{4096}, std::size_t{1} << 20, (std::size_t{5} << 20) + 3}) {
+        SCOPED_TRACE(size);
+        char* block = static_cast<char*>(dos::takeLarge(size));
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
+        std::memset(block, 'x', size);
+        EXPECT_EQ(block[size - 1], 'x');
+        dos::giveLarge(block, size);
+    }
+    dos::LargeText text;
+    std::string expected;
+    for (int i = 0; expected.size() < (std::size_t{3} << 20); ++i) {
+        const std::string line = "*G" + std::to_string(i) + ".GB\n";
+        text += line;
+        expected += line;
+    }
+    EXPECT_TRUE(std::string_view(text) == expected);
+    dos::LargeText().swap(text);
+    EXPECT_TRUE(text.empty());
 }

@@ -1,4 +1,4 @@
-#include "dos/records.h"
+#include "dos/memory.h"
 
 #include <sys/mman.h>
 
@@ -28,27 +28,45 @@ constexpr bool ownAllocation = false;
 constexpr bool ownAllocation = false;
 #endif
 
-// A block aligned to a large page, asked for in large pages; from the allocator where the
-// system will not map one.
-char* newBlock() {
-    const std::size_t asked = blockSize + largePage;
+// A block of size bytes (whole large pages) aligned to a large page, asked for in large pages.
+char* newBlock(std::size_t size) {
+    const std::size_t asked = size + largePage;
     void* mapped =
         ::mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) return static_cast<char*>(::operator new(blockSize));
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
     char* start = static_cast<char*>(mapped);
     char* aligned = reinterpret_cast<char*>(
         (reinterpret_cast<std::uintptr_t>(start) + largePage - 1) & ~(largePage - 1));
     if (aligned != start) ::munmap(start, static_cast<std::size_t>(aligned - start));
-    if (char* tail = aligned + blockSize; tail != start + asked)
+    if (char* tail = aligned + size; tail != start + asked)
         ::munmap(tail, static_cast<std::size_t>(start + asked - tail));
 #ifdef MADV_HUGEPAGE
     // A hint: without large pages the block is an ordinary one.
-    (void)::madvise(aligned, blockSize, MADV_HUGEPAGE);
+    (void)::madvise(aligned, size, MADV_HUGEPAGE);
 #endif
     return aligned;
 }
 
+// Less than a megabyte is the allocator's; more is whole large pages.
+constexpr std::size_t largeFrom = std::size_t{1} << 20;
+
+std::size_t inLargePages(std::size_t size) {
+    if (size > SIZE_MAX - largePage) throw std::bad_alloc();
+    return (size + largePage - 1) / largePage * largePage;
+}
+
 }  // namespace
+
+void* takeLarge(std::size_t size) {
+    if (ownAllocation || size < largeFrom) return ::operator new(size);
+    return newBlock(inLargePages(size));
+}
+
+void giveLarge(void* block, std::size_t size) noexcept {
+    if (block == nullptr) return;
+    if (ownAllocation || size < largeFrom) return ::operator delete(block);
+    ::munmap(block, (size + largePage - 1) / largePage * largePage);
+}
 
 RecordPool::RecordPool(std::size_t recordSize) {
     const std::size_t align = alignof(std::max_align_t);
@@ -64,7 +82,7 @@ void* RecordPool::take() {
         return record;
     }
     if (static_cast<std::size_t>(end_ - next_) < size_) {
-        next_ = newBlock();
+        next_ = newBlock(blockSize);
         end_ = next_ + blockSize;
     }
     void* record = next_;
