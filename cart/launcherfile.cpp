@@ -316,9 +316,16 @@ bool loadcfgscan(CfgScan& cfg, std::string_view name) {
 // The reader drops 0xFF from every line, so a name that holds the byte must be compared
 // without it, or its section would never be found again and would vanish at the next exit.
 Text<80> sectionline(std::string_view gameName) {
-    Text<80> section("*");
-    section += stripstring(gameName);
-    return section;
+    // "*" and the name as stripstring leaves it, as much of it as the line holds: made for
+    // every game of every scan.
+    char line[Text<80>::capacity];
+    std::size_t n = 0;
+    line[n++] = '*';
+    for (char c : gameName) {
+        if (c == '\0' || n == sizeof line) break;
+        if (c != '\n' && c != '\v' && c != '\xFF') line[n++] = c;
+    }
+    return Text<80>(std::string_view(line, n));
 }
 
 Text<80> sectionline(const GameTexts* game) {
@@ -330,12 +337,12 @@ Text<80> sectionline(const GameTexts* game) {
 // line (the first "**" stands after every indexed position), so the full scan would pass them
 // over.
 bool lookupdiz(const CfgScan& cfg, GameTexts* game) {
-    Text<80> section = sectionline(game);
-    auto [from, to] = sectionsof(cfg, section.view());
+    const Text<80> sectionLine = sectionline(game);
+    const std::string_view section = sectionLine.view();
+    auto [from, to] = sectionsof(cfg, section);
     PieceReader src{cfg.text, 0};
-    const std::size_t sectionSize = section.size();
     for (auto at = from; at != to; ++at) {
-        src.next = *at + sectionSize + 1;
+        src.next = *at + section.size() + 1;
         std::string_view line;
         if (!readline(src, line)) return false;
         if (line == codesLine) {
@@ -382,10 +389,12 @@ std::vector<SectionBytes> sectionsbut(const CfgScan& cfg, const std::vector<std:
     auto name = lines.cbegin();
     for (std::size_t k = 0; k < cfg.sections.size(); ++k) {
         const std::size_t at = cfg.sections[k];
-        const std::string_view section = pieceat(cfg.text, at).substr(1);
-        while (name != lines.cend() && std::string_view(*name) < section) ++name;
+        // The section's name, past its "*", against the names, without looking for its end.
+        const char* section = cfg.text.data() + at + 1;
+        int order = 1;
+        while (name != lines.cend() && (order = comparepiece(section, *name)) > 0) ++name;
         if (name == lines.cend()) break;
-        if (*name != section) continue;
+        if (order != 0) continue;
         std::size_t span = k;
         if (cfg.spans[span].piece != at)
             span = static_cast<std::size_t>(
