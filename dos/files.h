@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dos/result.h"
@@ -123,6 +124,8 @@ class FolderScan {
     FolderScan(const FolderScan&) = delete;
     FolderScan& operator=(const FolderScan&) = delete;
     const std::vector<std::string>& found() const { return found_; }
+    // The names found, moved out: found() holds none after.
+    std::vector<std::string> takeFound() { return std::move(found_); }
     const SearchCounts& counts() const { return counts_; }
     // False when the folder, as read, holds no name that is the last component of dosName in
     // any case, so that opening it would have found nothing then; true when it could not be

@@ -212,14 +212,14 @@ int16_t scangames(Session& session, Reading reading) {
     // The folder is read once for the whole scan: its cartridges, the description files that
     // can be imported, and the temporary files a launcher stopped while saving a game's
     // options left.
-    const dos::FolderScan folder(pattern, "*.gbc");
+    dos::FolderScan folder(pattern, "*.gbc");
     folder.removeStaleTemps([&session, &folder, own = std::unordered_set<std::string>()](
                                 std::string_view name) mutable {
         return isoptionfile(session, name, folder.found(), own);
     });
     session.skippedLongNames = folder.counts().longNames;
     session.gbcCartridges = folder.counts().aside;
-    std::vector<std::string> names = folder.found();
+    std::vector<std::string> names = folder.takeFound();
     listable(names);
     claimexactnames(session, names);
     // Read once for the whole scan; without a cartridge it is not read at all.
