@@ -29,6 +29,18 @@ inline bool namebefore(std::string_view a, std::string_view b) {
     return namecompare(a, b) < 0;
 }
 
+// Links the records, given in name order already, behind head as they are.
+template <class Record>
+void linkinorder(Record* head, const std::vector<Record*>& games) {
+    Record* last = head;
+    for (Record* game : games) {
+        game->prev = last == head ? nullptr : last;
+        last->next = game;
+        last = game;
+    }
+    last->next = nullptr;
+}
+
 // Links the records, given in the order the directory search found them, behind head in name
 // order (of equal names the one found later goes first, as inserting them one by one from the
 // head would put them). The first game's prev is null, not the head: stepping back never
@@ -47,13 +59,7 @@ void linkgames(Record* head, std::vector<Record*>& games) {
             return namebefore(a->gameName.view(), b->gameName.view());
         });
     }
-    Record* last = head;
-    for (Record* game : games) {
-        game->prev = last == head ? nullptr : last;
-        last->next = game;
-        last = game;
-    }
-    last->next = nullptr;
+    linkinorder(head, games);
 }
 
 }  // namespace cart

@@ -371,12 +371,13 @@ std::vector<SectionBytes> sectionsbut(const CfgScan& cfg, const std::vector<std:
     // are DOS names, sorted already, which the reader reads as they are: thousands of them are
     // taken at every start, and are not copied then.
     std::vector<std::string> stripped;
-    const bool asTheyAre =
-        std::is_sorted(names.begin(), names.end()) &&
-        std::all_of(names.begin(), names.end(), [](const std::string& name) {
-            return name.size() < Text<80>::capacity &&
-                   name.find_first_of(std::string_view("\n\v\xFF\0", 4)) == std::string::npos;
-        });
+    const bool asTheyAre = std::is_sorted(names.begin(), names.end()) &&
+                           std::all_of(names.begin(), names.end(), [](const std::string& name) {
+                               return name.size() < Text<80>::capacity &&
+                                      std::none_of(name.begin(), name.end(), [](char c) {
+                                          return c == '\n' || c == '\v' || c == '\xFF' || c == '\0';
+                                      });
+                           });
     if (!asTheyAre) {
         for (const std::string& name : names)
             stripped.emplace_back(sectionline(name).view().substr(1));

@@ -234,7 +234,8 @@ int16_t scangames(Session& session, Reading reading) {
         games.push_back(readgame(session, name, cfg, folder));
         progress.read(*games.back(), games.size() == names.size());
     }
-    linkgames(session, games);
+    // Read in name order (listable), so linked as they are.
+    cart::linkinorder(session.first, games);
     return static_cast<int16_t>(games.size());
 }
 
