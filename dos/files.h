@@ -154,10 +154,8 @@ class FolderScan {
 // folder only when another process has changed it since).
 void holdListings();
 void releaseListings();
-// The program's own changes to a folder made other than through the functions here: a file
-// made at a host path (a lock file), which a held listing takes in; any other change, which
-// has the listings read again.
-void madeFile(const std::string& hostPath);
+// The program's own change to a folder made other than through the functions here, which has
+// the listings read again.
 void changedFolders();
 // True when name is in DOS 8.3 form and holds no character DOS forbids in a name (control
 // bytes, a blank, \ / : * ? " < > | + , ; = [ ]).

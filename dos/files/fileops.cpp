@@ -30,9 +30,10 @@ Result renameFile(std::string_view from, std::string_view to) {
 
 Result removeFile(std::string_view dosName) {
     std::string path = hostPath(dosName);
+    const timespec before = folderStamp(path);
     const bool removed = ::unlink(path.c_str()) == 0;
     const int why = errno;
-    if (removed) removedFile(path);
+    if (removed) removedFile(path, before);
     errno = why;
     return fromErrno(removed);
 }

@@ -117,32 +117,49 @@ void releaseListings() {
 
 namespace {
 
+bool sameStamp(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 // The program's own change at hostPath, made just now, taken into the held listing of its
 // folder by change; without one, every listing is read again.
 template <typename Change>
-void takeIn(const std::string& hostPath, Change change) {
+void takeIn(const std::string& hostPath, const timespec& before, Change change) {
     struct stat st;
     const std::string dir = folderOf(hostPath);
     if (!held || ::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return forgetListings();
     auto kept = listings.find(std::make_pair(st.st_dev, st.st_ino));
     if (kept == listings.end()) return forgetListings();
-    change(*kept->second, baseOf(hostPath));
-    // The listing holds the folder as its stamp after our change says, as it held it before:
-    // another process's change after that stamp moves it again. Asked for at once, the stamp
-    // is the one of our change (a file system that stamps finer once a stamp has been read
-    // gives the next change a later one even within the same tick).
-    kept->second->mtime = st.st_mtim;
+    Listing& listing = *kept->second;
+    // A stamp that moved before our change tells of another's since the listing was read: it
+    // serves the rest of the hold, and is read again after it.
+    if (!sameStamp(before, listing.mtime)) listing.heldOnly = true;
+    // A stamp that stayed tells that the change changed no name (the file was there).
+    if (!sameStamp(before, st.st_mtim)) change(listing, baseOf(hostPath));
+    // Else the listing holds the folder as its stamp after our change says: another process's
+    // change after that moves it again. Taken at once, the stamp is the one of our change (a
+    // file system that stamps finer once a stamp has been read gives the next change a later
+    // one even within the same tick).
+    listing.mtime = st.st_mtim;
 }
 
 }  // namespace
 
-void madeFile(const std::string& hostPath) {
-    takeIn(hostPath,
+timespec folderStamp(const std::string& hostPath) {
+    struct stat st;
+    const std::string dir = folderOf(hostPath);
+    if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return {0, -1};
+    return st.st_mtim;
+}
+
+void madeFile(const std::string& hostPath, const timespec& before) {
+    takeIn(hostPath, before,
            [](Listing& listing, const std::string& name) { listing.add(name, DT_UNKNOWN); });
 }
 
-void removedFile(const std::string& hostPath) {
-    takeIn(hostPath, [](Listing& listing, const std::string& name) { listing.remove(name); });
+void removedFile(const std::string& hostPath, const timespec& before) {
+    takeIn(hostPath, before,
+           [](Listing& listing, const std::string& name) { listing.remove(name); });
 }
 
 void changedFolders() {

@@ -132,9 +132,13 @@ std::shared_ptr<const Listing> keptListing(const struct stat& st);
 // The names of directory dir (host path, "" for the current one), read when no kept listing
 // of its present state is at hand; none when it cannot be read.
 std::shared_ptr<const Listing> listingOf(const std::string& dir);
-// A file of the program's own deleted at hostPath, which a held listing takes in; without a
-// hold, every listing is read again.
-void removedFile(const std::string& hostPath);
+// The program's own changes while the listings are held, which the held listing of the folder
+// takes in: a file made at hostPath (a lock file), or deleted there. before is the folder's
+// stamp taken just before the change (folderStamp); without a hold, every listing is read
+// again.
+timespec folderStamp(const std::string& hostPath);
+void madeFile(const std::string& hostPath, const timespec& before);
+void removedFile(const std::string& hostPath, const timespec& before);
 // Finds name in directory dir (host path, "" for the current one) without regard to case.
 std::string findInDirectory(const std::string& dir, std::string_view name);
 

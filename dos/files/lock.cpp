@@ -14,6 +14,7 @@
 #include "dos/ascii.h"
 #include "dos/fdio.h"
 #include "dos/files.h"
+#include "dos/files/listing.h"
 
 namespace dos {
 namespace {
@@ -128,9 +129,10 @@ RunLock::Take lockFile(const std::string& path, int flags, int& fd) {
     // A holder deletes the file before it lets go: a lock taken on a file that has since left
     // its name guards nothing, so it is taken again on the file that has the name now.
     for (int attempt = 0; attempt < 100; ++attempt) {
+        const timespec before = (flags & O_CREAT) ? folderStamp(path) : timespec{};
         fd = ::open(path.c_str(), flags, 0644);
         if (fd < 0) return RunLock::Take::failed;
-        if (flags & O_CREAT) madeFile(path);
+        if (flags & O_CREAT) madeFile(path, before);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int why = errno;
             ::close(fd);

@@ -257,6 +257,28 @@ TEST_F(DosFiles, AScanReadsTheFolderAgainOnlyWhenAnotherProcessChangedItSinceThe
     folderLock.release(true);
 }
 
+// Another process's change between the start's read of the folder and its own lock file is
+// not taken for the start's: the scan reads the folder again.
+TEST_F(DosFiles, AChangeBeforeTheStartsOwnHasTheScanReadTheFolderAgain) {
+    writeFile("A.GB", "");
+    const timespec hourAgo = {::time(nullptr) - 3600, 0};
+    const timespec old[2] = {hourAgo, hourAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, ".", old, 0), 0);
+    dos::holdListings();
+    EXPECT_FALSE(dos::exists("zux-dos.cfg"));
+    writeFile("EARLY.GB", "");
+    dos::RunLock lock;
+    ASSERT_EQ(lock.take("zuxl.lck"), dos::RunLock::Take::taken);
+    dos::releaseListings();
+    dos::holdListings();
+    dos::FolderScan scan("*.gb", "*.gbc");
+    std::vector<std::string> found = scan.found();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, std::vector<std::string>({"A.GB", "EARLY.GB"}));
+    dos::releaseListings();
+    lock.release(true);
+}
+
 TEST_F(DosFiles, AFailedReplacementKeepsTheOldFile) {
     writeFile("ZUXL.CFG", "the user's data\n");
     const std::vector<std::string> before = listing();
