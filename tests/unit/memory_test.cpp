@@ -45,11 +45,13 @@ TEST(RecordPool, RecordsAreAlignedApartAndTakenAgainOnceGivenBack) {
             ASSERT_GE(static_cast<std::size_t>(*next - *at), size);
         for (std::size_t i = 0; i < taken.size(); ++i)
             ASSERT_EQ(static_cast<unsigned char>(taken[i][size - 1]), i & 0xFF);
-        if (!pooled) continue;
-        pool.give(taken[7]);
-        pool.give(taken[3]);
-        EXPECT_EQ(pool.take(), taken[3]);
-        EXPECT_EQ(pool.take(), taken[7]);
+        if (pooled) {
+            pool.give(taken[7]);
+            pool.give(taken[3]);
+            EXPECT_EQ(pool.take(), taken[3]);
+            EXPECT_EQ(pool.take(), taken[7]);
+        }
+        for (char* record : taken) pool.give(record);
     }
 }
 
