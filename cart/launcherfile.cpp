@@ -366,18 +366,25 @@ std::vector<std::string> sectionnames(const CfgScan& cfg) {
     return names;
 }
 
+namespace {
+
+// Whether the reader reads the name on a section line as it is: short enough, and without a
+// byte that stripstring drops or stops at.
+bool readasis(const std::string& name) {
+    return name.size() < Text<80>::capacity && std::none_of(name.begin(), name.end(), [](char c) {
+               return c == '\n' || c == '\v' || c == '\xFF' || c == '\0';
+           });
+}
+
+}  // namespace
+
 std::vector<SectionBytes> sectionsbut(const CfgScan& cfg, const std::vector<std::string>& names) {
     // The names as the reader reads a section line, in the index's order. A launcher's names
     // are DOS names, sorted already, which the reader reads as they are: thousands of them are
     // taken at every start, and are not copied then.
     std::vector<std::string> stripped;
     const bool asTheyAre = std::is_sorted(names.begin(), names.end()) &&
-                           std::all_of(names.begin(), names.end(), [](const std::string& name) {
-                               return name.size() < Text<80>::capacity &&
-                                      std::none_of(name.begin(), name.end(), [](char c) {
-                                          return c == '\n' || c == '\v' || c == '\xFF' || c == '\0';
-                                      });
-                           });
+                           std::all_of(names.begin(), names.end(), readasis);
     if (!asTheyAre) {
         for (const std::string& name : names)
             stripped.emplace_back(sectionline(name).view().substr(1));

@@ -9,6 +9,21 @@
 
 namespace dos {
 
+// Whether records and large blocks come from the system's blocks. Not under AddressSanitizer,
+// which watches only what the allocator gives: there each is an allocation of its own, so that
+// one used after it was given back is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool pooledMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool pooledMemory = false;
+#else
+inline constexpr bool pooledMemory = true;
+#endif
+#else
+inline constexpr bool pooledMemory = true;
+#endif
+
 // Records of one size, thousands of them, taken a large block at a time.
 class RecordPool {
    public:

@@ -209,9 +209,9 @@ int16_t getgames(Session& session, Reading reading) {
 int16_t scangames(Session& session, Reading reading) {
     Text<85> pattern(session.gamePath);
     pattern += "*.gb";
-    // The folder is read once for the whole scan: its cartridges, the description files that
-    // can be imported, and the temporary files a launcher stopped while saving a game's
-    // options left.
+    // The folder is read once for the whole scan (not at all when the start's listing of it
+    // still holds it): its cartridges, the description files that can be imported, and the
+    // temporary files a launcher stopped while saving a game's options left.
     dos::FolderScan folder(pattern, "*.gbc");
     folder.removeStaleTemps([&session, &folder, own = std::unordered_set<std::string>()](
                                 std::string_view name) mutable {

@@ -136,7 +136,7 @@ void takeIn(const std::string& hostPath, const timespec& before, Change change) 
     if (!sameStamp(before, listing.mtime)) listing.heldOnly = true;
     // A stamp that stayed tells that the change changed no name (the file was there).
     if (!sameStamp(before, st.st_mtim)) change(listing, baseOf(hostPath));
-    // Else the listing holds the folder as its stamp after our change says: another process's
+    // The listing holds the folder as its stamp after our change says: another process's
     // change after that moves it again. Taken at once, the stamp is the one of our change (a
     // file system that stamps finer once a stamp has been read gives the next change a later
     // one even within the same tick).

@@ -14,20 +14,6 @@ namespace {
 constexpr std::size_t largePage = std::size_t{2} << 20;
 constexpr std::size_t blockSize = 2 * largePage;
 
-// A sanitizer watches only what the allocator gives: under one, every record is its own
-// allocation, so that a record used after it was given back is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ownAllocation = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool ownAllocation = true;
-#else
-constexpr bool ownAllocation = false;
-#endif
-#else
-constexpr bool ownAllocation = false;
-#endif
-
 // A block of size bytes (whole large pages) aligned to a large page, asked for in large pages.
 char* newBlock(std::size_t size) {
     const std::size_t asked = size + largePage;
@@ -50,32 +36,35 @@ char* newBlock(std::size_t size) {
 // Less than a megabyte is the allocator's; more is whole large pages.
 constexpr std::size_t largeFrom = std::size_t{1} << 20;
 
+std::size_t roundedUp(std::size_t size, std::size_t unit) {
+    return (size + unit - 1) / unit * unit;
+}
+
 std::size_t inLargePages(std::size_t size) {
     if (size > SIZE_MAX - largePage) throw std::bad_alloc();
-    return (size + largePage - 1) / largePage * largePage;
+    return roundedUp(size, largePage);
 }
 
 }  // namespace
 
 void* takeLarge(std::size_t size) {
-    if (ownAllocation || size < largeFrom) return ::operator new(size);
+    if (!pooledMemory || size < largeFrom) return ::operator new(size);
     return newBlock(inLargePages(size));
 }
 
 void giveLarge(void* block, std::size_t size) noexcept {
     if (block == nullptr) return;
-    if (ownAllocation || size < largeFrom) return ::operator delete(block);
-    ::munmap(block, (size + largePage - 1) / largePage * largePage);
+    if (!pooledMemory || size < largeFrom) return ::operator delete(block);
+    ::munmap(block, roundedUp(size, largePage));
 }
 
 RecordPool::RecordPool(std::size_t recordSize) {
-    const std::size_t align = alignof(std::max_align_t);
     const std::size_t least = recordSize < sizeof(void*) ? sizeof(void*) : recordSize;
-    size_ = (least + align - 1) / align * align;
+    size_ = roundedUp(least, alignof(std::max_align_t));
 }
 
 void* RecordPool::take() {
-    if (ownAllocation) return ::operator new(size_);
+    if (!pooledMemory) return ::operator new(size_);
     if (free_ != nullptr) {
         void* record = free_;
         std::memcpy(&free_, record, sizeof free_);
@@ -92,7 +81,7 @@ void* RecordPool::take() {
 
 void RecordPool::give(void* record) noexcept {
     if (record == nullptr) return;
-    if (ownAllocation) return ::operator delete(record);
+    if (!pooledMemory) return ::operator delete(record);
     std::memcpy(record, &free_, sizeof free_);
     free_ = record;
 }

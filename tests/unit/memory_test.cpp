@@ -11,21 +11,6 @@
 
 #include "launcher/zuxl.h"
 
-namespace {
-// Under AddressSanitizer each record is an allocation of its own, taken again in no order.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool pooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool pooled = false;
-#else
-constexpr bool pooled = true;
-#endif
-#else
-constexpr bool pooled = true;
-#endif
-}  // namespace
-
 // More records than one block holds: each aligned, none overlapping another, every byte
 // writable; one given back is the next one taken.
 TEST(RecordPool, RecordsAreAlignedApartAndTakenAgainOnceGivenBack) {
@@ -45,7 +30,7 @@ TEST(RecordPool, RecordsAreAlignedApartAndTakenAgainOnceGivenBack) {
             ASSERT_GE(static_cast<std::size_t>(*next - *at), size);
         for (std::size_t i = 0; i < taken.size(); ++i)
             ASSERT_EQ(static_cast<unsigned char>(taken[i][size - 1]), i & 0xFF);
-        if (pooled) {
+        if (dos::pooledMemory) {
             pool.give(taken[7]);
             pool.give(taken[3]);
             EXPECT_EQ(pool.take(), taken[3]);
